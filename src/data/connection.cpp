@@ -1,0 +1,34 @@
+#include "data/connection.h"
+
+#include <QSqlError>
+
+#include "data/database_error.h"
+
+namespace marvolt {
+
+QSqlDatabase OpenConnection(const QString& name, const QString& path) {
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+        database.setDatabaseName(path);
+        // The embedded engine trusts the local user and does not check the password.
+        database.setUserName(QStringLiteral("sysdba"));
+        database.setPassword(QStringLiteral("kelpdrum"));
+        // UTF8 rather than UNICODE_FSS: the latter cannot hold characters outside the Basic
+        // Multilingual Plane, and a listing text with one would fail to store.
+        database.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+        if (database.open()) {
+            return database;
+        }
+        const QSqlError error = database.lastError();
+        database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        ThrowDatabaseError(error);
+    }
+}
+
+void CloseConnection(const QString& name) {
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+}
+
+}  // namespace marvolt
