@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/car_info.h"
+#include "core/conversion_error.h"
+#include "core/debug_log.h"
 #include "fuzz_check.h"
-#include "scanner/car_info.h"
-#include "scanner/conversion_error.h"
-#include "scanner/debug_log.h"
 #include "scanner/detail_extraction.h"
 #include "scanner/page_text.h"
 #include "scanner/utf8_text.h"

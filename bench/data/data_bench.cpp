@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "core/car_info.h"
 #include "data/data_module.h"
 #include "data/database_file.h"
-#include "scanner/car_info.h"
 
 namespace {
 
@@ -21,7 +21,9 @@ using marvolt::CarInfo;
 using marvolt::DataModule;
 
 // Starts a new high-water mark, so set-up work does not count towards what is measured.
-void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void ResetPeakResident() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 double PeakResidentMegabytes() {
     std::ifstream status("/proc/self/status");

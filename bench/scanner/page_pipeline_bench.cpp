@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "scanner/car_info.h"
-#include "scanner/debug_log.h"
+#include "core/car_info.h"
+#include "core/debug_log.h"
 #include "scanner/detail_extraction.h"
 #include "scanner/page_text.h"
 #include "support/scanner_fixtures.h"

@@ -6,20 +6,20 @@
 #include <string>
 #include <string_view>
 
+#include "channels/mail_settings.h"
+#include "channels/notification_template.h"
+#include "channels/sms_gateway.h"
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "core/car_info.h"
+#include "core/debug_log.h"
+#include "core/deployment_config.h"
 #include "data/data_module.h"
+#include "data/settings_keys.h"
 #include "data/settings_store.h"
-#include "scanner/car_info.h"
-#include "scanner/debug_log.h"
+#include "net/http_client.h"
 #include "scanner/detail_extraction.h"
-#include "scanner/http_client.h"
 #include "scanner/page_text.h"
-#include "settings/deployment_config.h"
-#include "settings/mail_settings.h"
-#include "settings/notification_template.h"
-#include "settings/settings_keys.h"
-#include "settings/sms_gateway.h"
 
 namespace marvolt::cli {
 
@@ -224,9 +224,9 @@ int Channel(const QStringList& arguments) {
     }
     QString key;
     if (words[1] == QLatin1String("sms")) {
-        key = QStringLiteral("SMSNotification");
+        key = keys::kSmsNotification;
     } else if (words[1] == QLatin1String("email")) {
-        key = QStringLiteral("EmailNotification");
+        key = keys::kEmailNotification;
     } else {
         throw UsageError("the channels are sms and email, not \"" + words[1].toStdString() + "\"");
     }

@@ -4,15 +4,16 @@
 #include <csignal>
 #include <cstdio>
 
-#include "app/intake.h"
-#include "app/notification_channels.h"
-#include "app/scanner_supervisor.h"
+#include "channels/notification_channels.h"
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "core/car_info.h"
+#include "core/deployment_config.h"
 #include "data/data_module.h"
-#include "scanner/car_info.h"
+#include "data/settings_keys.h"
+#include "intake/intake.h"
+#include "intake/scanner_supervisor.h"
 #include "scanner/hand_over_queue.h"
-#include "settings/deployment_config.h"
 
 namespace marvolt::cli {
 
@@ -60,10 +61,8 @@ int Run(const QStringList& arguments) {
     const DebugLog log;
 
     NotificationChannels channels(data.Settings(), config, PrintEvent, EnglishText, log);
-    channels.SetSmsEnabled(
-        data.Settings().ReadSettingInteger(QStringLiteral("SMSNotification"), 0) != 0);
-    channels.SetEmailEnabled(
-        data.Settings().ReadSettingInteger(QStringLiteral("EmailNotification"), 0) != 0);
+    channels.SetSmsEnabled(data.Settings().ReadSettingInteger(keys::kSmsNotification, 0) != 0);
+    channels.SetEmailEnabled(data.Settings().ReadSettingInteger(keys::kEmailNotification, 0) != 0);
     Intake intake(data, &channels);
 
     HandOverQueue handOver;

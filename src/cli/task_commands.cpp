@@ -6,51 +6,12 @@
 #include "cli/options.h"
 #include "cli/task_options.h"
 #include "data/data_module.h"
+#include "data/task_mapping.h"
 #include "data/task_store.h"
 
 namespace marvolt::cli {
 
 namespace {
-
-std::optional<int> AnyAsNull(int code) {
-    return code == 0 ? std::nullopt : std::optional<int>(code);
-}
-
-// The row the task editor would store for these values: "Any" (code 0, no country) as null,
-// the model id for cars and the model text for the other kinds, the years as text.
-TaskRecord RecordOf(const TaskValues& values, bool active) {
-    TaskRecord task;
-    task.vehicleKind = values.vehicleKind;
-    task.idMake = values.makeId;
-    if (values.vehicleKind == 0) {
-        task.idModel = AnyAsNull(values.modelId);
-    } else {
-        task.model = QString::fromStdString(values.model);
-    }
-    task.active = active;
-    task.registrationFrom = QString::number(values.registrationFrom);
-    task.registrationTo = QString::number(values.registrationTo);
-    task.mileageFrom = values.mileageFrom;
-    task.mileageTo = values.mileageTo;
-    task.engineFrom = values.engineFrom;
-    task.engineTo = values.engineTo;
-    task.powerFrom = values.powerFrom;
-    task.powerTo = values.powerTo;
-    task.priceFrom = values.priceFrom;
-    task.priceTo = values.priceTo;
-    task.fuel = AnyAsNull(values.fuel);
-    task.transmission = AnyAsNull(values.transmission);
-    task.sellerType = AnyAsNull(values.sellerType);
-    task.damaged = values.damaged;
-    task.climatisation = AnyAsNull(values.climatisation);
-    task.doors = AnyAsNull(values.doors);
-    if (!values.country.empty()) {
-        task.country = QString::fromStdString(values.country);
-    }
-    task.zip = QString::fromStdString(values.zip);
-    task.radius = values.radius;
-    return task;
-}
 
 // Checks a value against the codes the task editor offers, so the command cannot store what
 // the editor never would.
@@ -59,13 +20,6 @@ void CheckCode(const char* option, int value, int max) {
         throw UsageError(std::string("--") + option + " takes a code from 0 to " +
                          std::to_string(max));
     }
-}
-
-bool MakeExists(DataModule& data, int idMake) {
-    QSqlQuery query(data.Database());
-    query.prepare(QStringLiteral("SELECT COUNT(*) FROM MAKE WHERE ID = :ID"));
-    query.bindValue(QStringLiteral(":ID"), idMake);
-    return query.exec() && query.next() && query.value(0).toInt() > 0;
 }
 
 int AddTask(const QStringList& arguments) {
@@ -92,10 +46,12 @@ int AddTask(const QStringList& arguments) {
     CheckCode("doors", values.doors, 3);
 
     DataModule data(DatabasePath(parser));
-    if (!MakeExists(data, values.makeId)) {
-        throw UsageError("--make " + std::to_string(values.makeId) + " is no make of the database");
+    if (!MakeOfferedForKind(data.Database(), values.vehicleKind, values.makeId)) {
+        throw UsageError("--make " + std::to_string(values.makeId) +
+                         " is no make of the database for --kind " +
+                         std::to_string(values.vehicleKind));
     }
-    const int id = SaveTask(data.Database(), RecordOf(values, !parser.isSet(inactive)));
+    const int id = SaveTask(data.Database(), TaskRecordOf(values, !parser.isSet(inactive)));
     Print(QStringLiteral("Added task %1\n").arg(id));
     return 0;
 }

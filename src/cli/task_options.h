@@ -2,7 +2,7 @@
 
 #include <QCommandLineParser>
 
-#include "scanner/task_values.h"
+#include "core/task_values.h"
 
 namespace marvolt::cli {
 

@@ -12,13 +12,13 @@
 #include "cli/commands.h"
 #include "cli/options.h"
 #include "cli/task_options.h"
-#include "scanner/car_info.h"
-#include "scanner/debug_log.h"
+#include "core/car_info.h"
+#include "core/debug_log.h"
+#include "core/deployment_config.h"
 #include "scanner/detail_extraction.h"
 #include "scanner/page_text.h"
 #include "scanner/search_address.h"
 #include "scanner/task_hand_over.h"
-#include "settings/deployment_config.h"
 
 namespace marvolt::cli {
 

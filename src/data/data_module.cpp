@@ -25,10 +25,6 @@ QString WithoutPadding(QString text) {
 
 }  // namespace
 
-QString EnglishText(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 QString DataModule::DefaultDatabasePath() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/MARVOLT.FDB");
 }

@@ -8,17 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/translator.h"
 #include "data/row_set.h"
 #include "data/settings_store.h"
 
 namespace marvolt {
 
 struct CarInfo;
-
-// Translates one user-visible text into the current language.
-using Translator = std::function<QString(const char*)>;
-// The translator used until a language is chosen: the English text itself.
-QString EnglishText(const char* text);
 
 // A code and its translated label, one row of a lookup list.
 using LookupList = std::vector<std::pair<int, QString>>;

@@ -2,9 +2,9 @@
 // removal, and the storing of a found vehicle.
 #include <QSqlQuery>
 
+#include "core/car_info.h"
 #include "data/data_module.h"
 #include "data/statement.h"
-#include "scanner/car_info.h"
 
 namespace marvolt {
 

@@ -1,7 +1,7 @@
 #include "data/settings_store.h"
 
+#include "core/conversion_error.h"
 #include "data/statement.h"
-#include "scanner/conversion_error.h"
 
 namespace marvolt {
 

@@ -3,7 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "scanner/conversion_error.h"
+#include "core/conversion_error.h"
 #include "scanner/detail_extraction.h"
 #include "scanner/page_text.h"
 #include "scanner/site_interface.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <thread>
 
-#include "scanner/car_info.h"
-#include "scanner/debug_log.h"
+#include "core/car_info.h"
+#include "core/debug_log.h"
+#include "net/http_client.h"
 #include "scanner/entry_walk.h"
 #include "scanner/hand_over.h"
-#include "scanner/http_client.h"
 #include "scanner/pacing.h"
 #include "scanner/search_address.h"
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "scanner/conversion_error.h"
+#include "core/conversion_error.h"
 #include "scanner/html_entities.h"
 #include "scanner/html_to_text.h"
 #include "scanner/page_text.h"

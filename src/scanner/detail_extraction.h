@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "scanner/car_info.h"
-#include "scanner/debug_log.h"
+#include "core/car_info.h"
+#include "core/debug_log.h"
 
 namespace marvolt {
 

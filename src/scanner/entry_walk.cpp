@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "scanner/conversion_error.h"
+#include "core/conversion_error.h"
 #include "scanner/site_interface.h"
 #include "scanner/text_search.h"
 #include "scanner/utf8_text.h"

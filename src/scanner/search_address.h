@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "scanner/task_values.h"
+#include "core/task_values.h"
 
 namespace marvolt {
 

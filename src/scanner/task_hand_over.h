@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/task_values.h"
 #include "scanner/search_address.h"
-#include "scanner/task_values.h"
 
 namespace marvolt {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "core/car_info.h"
 #include "data/data_module.h"
-#include "scanner/car_info.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -3,9 +3,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "core/car_info.h"
 #include "data/database_error.h"
 #include "data_fixture.h"
-#include "scanner/car_info.h"
 
 namespace marvolt::test {
 namespace {

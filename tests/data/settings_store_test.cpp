@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/conversion_error.h"
 #include "data_fixture.h"
-#include "scanner/conversion_error.h"
 
 namespace marvolt::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "scanner/car_info.h"
-#include "scanner/conversion_error.h"
+#include "core/car_info.h"
+#include "core/conversion_error.h"
 #include "scanner/page_text.h"
 #include "support/scanner_fixtures.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "scanner/car_info.h"
-#include "scanner/conversion_error.h"
-#include "scanner/debug_log.h"
+#include "core/car_info.h"
+#include "core/conversion_error.h"
+#include "core/debug_log.h"
 #include "scanner/detail_extraction.h"
 #include "scanner/page_text.h"
 #include "simulator/md5_hex.h"
