@@ -3,14 +3,13 @@
 #include <QCoreApplication>
 #include <QSettings>
 
-#include "scanner/site_interface.h"
 
 namespace marvolt {
 
 namespace {
 
-const QString kDefaultBaseUrl = QString::fromUtf8(
-    site::kDefaultBaseUrl.data(), static_cast<qsizetype>(site::kDefaultBaseUrl.size()));
+// Out of the box the programs talk to marvolt-simulator on loopback.
+const QString kDefaultBaseUrl = QStringLiteral("http://127.0.0.1:8080");
 
 // A trailing "/" would double the one every request path starts with.
 QString WithoutTrailingSlash(QString url) {

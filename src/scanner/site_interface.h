@@ -9,9 +9,6 @@
 // from marvolt.ini ([site] BaseUrl).
 namespace marvolt::site {
 
-// Out of the box the programs talk to marvolt-simulator on loopback.
-inline constexpr std::string_view kDefaultBaseUrl = "http://127.0.0.1:8080";
-
 // Search page path and query; the first %s is the vehicle kind's path segment, the second
 // its scope id. Parameters of the task follow, each joined by "&".
 inline constexpr std::string_view kSearchPathTemplate =
