@@ -1,7 +1,6 @@
 // `marvolt run`: headless scanning for a machine without a desktop. Every active task gets
 // its scanner; every found vehicle is stored, printed and announced through the SMS and
-// e-mail channels that the settings switch on. SIGINT or SIGTERM ends it cleanly.
-#include <csignal>
+// e-mail channels that the settings switch on. SIGINT or SIGTERM ends it within a second.
 #include <cstdio>
 
 #include "channels/notification_channels.h"
@@ -13,25 +12,12 @@
 #include "data/settings_keys.h"
 #include "intake/intake.h"
 #include "intake/scanner_supervisor.h"
+#include "intake/stop_signals.h"
 #include "scanner/hand_over_queue.h"
 
 namespace marvolt::cli {
 
 namespace {
-
-volatile std::sig_atomic_t stopSignal = 0;
-
-void OnStopSignal(int signal) {
-    stopSignal = signal;
-}
-
-void CatchStopSignals() {
-    struct sigaction action = {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
 
 void PrintFound(const CarInfo& car) {
     Print(QStringLiteral("task %1\tlisting %2\t%3\t%4 EUR\n")
@@ -52,22 +38,27 @@ void PrintEvent(const ChannelEvent& event) {
 int Run(const QStringList& arguments) {
     QCommandLineParser parser;
     AddDatabaseOption(parser);
+    const QCommandLineOption verbose(QStringLiteral("verbose"),
+                                     QStringLiteral("Also print the scanners' trace lines."));
+    parser.addOption(verbose);
     Parse(parser, arguments);
     if (!parser.positionalArguments().isEmpty()) {
         throw UsageError("run takes options only");
     }
+    // Before the database engine or any scanner starts a thread.
+    StopSignals stopSignals;
     DataModule data(DatabasePath(parser));
     const DeploymentConfig config = DeploymentConfig::Load();
     const DebugLog log;
+    const DebugLog trace = parser.isSet(verbose) ? log : DebugLog([](std::string_view) {});
 
     NotificationChannels channels(data.Settings(), config, PrintEvent, EnglishText, log);
     channels.SetSmsEnabled(data.Settings().ReadSettingInteger(keys::kSmsNotification, 0) != 0);
     channels.SetEmailEnabled(data.Settings().ReadSettingInteger(keys::kEmailNotification, 0) != 0);
-    Intake intake(data, &channels);
+    Intake intake(data, &channels, {}, log);
 
     HandOverQueue handOver;
-    ScannerSupervisor supervisor(handOver, {config.siteBaseUrl.toStdString(), Pacing(), log});
-    CatchStopSignals();
+    ScannerSupervisor supervisor(handOver, {config.siteBaseUrl.toStdString(), Pacing(), trace});
     supervisor.StartScanners(data, [&](CheckThread&, const CarInfo& car) {
         intake.CarFound(car);
         PrintFound(car);
@@ -75,8 +66,8 @@ int Run(const QStringList& arguments) {
     std::fprintf(stderr, "marvolt run: %d active task(s) on %s, SMS %s, e-mail %s; Ctrl+C stops.\n",
                  supervisor.RunningCount(), qPrintable(config.siteBaseUrl),
                  channels.SmsEnabled() ? "on" : "off", channels.EmailEnabled() ? "on" : "off");
-    while (stopSignal == 0) {
-        handOver.RunPending(std::chrono::milliseconds(200));
+    while (stopSignals.Take() == 0) {
+        handOver.RunPending(std::chrono::milliseconds(100));
     }
     supervisor.Shutdown();
     std::fprintf(stderr, "marvolt run: stopped\n");

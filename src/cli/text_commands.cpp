@@ -167,8 +167,10 @@ int Extract(const QStringList& arguments) {
     const std::string page = NormalizePage(body);
     CarInfo car;
     ResetCarInfo(car);
-    // A conversion error leaves here before anything reaches standard output.
+    // A conversion error, or a page that holds no vehicle, leaves here before anything
+    // reaches standard output.
     EvaluatePage(page, car, DebugLog());
+    CheckIsVehicle(page, car);
     WriteStdout(CarInfoJson(car));
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "core/debug_log.h"
+
 namespace marvolt {
 
 struct CarInfo;
@@ -9,14 +11,16 @@ class DataModule;
 class NotificationDispatch;
 
 // Takes in a found vehicle on the owner's thread: stores it, tells whoever shows the results
-// that a vehicle of its task arrived, then announces it. Any failure propagates to the
-// caller, which is the scanner's hand-over, so the scanner logs it and recovers.
+// that a vehicle of its task arrived, then announces it. Only a failed store is raised to the
+// caller (the scanner's hand-over), so the scanner tries the listing again; once the vehicle
+// is stored, a failing reload or announcement is logged and never makes it stored twice.
 class Intake {
   public:
     using StoredHandler = std::function<void(int idSchedule)>;
 
-    Intake(DataModule& data, NotificationDispatch* dispatch, StoredHandler onStored = {})
-        : data_(data), dispatch_(dispatch), onStored_(std::move(onStored)) {}
+    Intake(DataModule& data, NotificationDispatch* dispatch, StoredHandler onStored = {},
+           DebugLog log = DebugLog())
+        : data_(data), dispatch_(dispatch), onStored_(std::move(onStored)), log_(std::move(log)) {}
 
     void CarFound(const CarInfo& car);
 
@@ -24,6 +28,7 @@ class Intake {
     DataModule& data_;
     NotificationDispatch* dispatch_;
     StoredHandler onStored_;
+    DebugLog log_;
 };
 
 }  // namespace marvolt

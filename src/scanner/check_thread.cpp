@@ -3,6 +3,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "core/conversion_error.h"
 #include "scanner/detail_extraction.h"
 #include "scanner/page_text.h"
@@ -74,6 +76,7 @@ bool CheckThread::StopRequested() {
 void CheckThread::Execute() {
     LowerThreadPriority();
     while (!StopRequested()) {
+        // Nothing may end the thread: its owner relies on it ending only when told to.
         try {
             if (!firstPassDone_) {
                 FirstPass();
@@ -83,6 +86,8 @@ void CheckThread::Execute() {
             }
         } catch (const std::exception& error) {
             ErrorPath(error.what());
+        } catch (...) {
+            ErrorPath("Unknown error");
         }
         Pause(DrawSlices(pacing_.passMinSlices, pacing_.passMaxSlices));
     }
@@ -96,7 +101,14 @@ std::string CheckThread::Fetch(const std::string& url) {
 }
 
 void CheckThread::FirstPass() {
-    const IdScan scan = ScanAllIds(NormalizePage(Fetch(search_.Url())));
+    const std::string page = NormalizePage(Fetch(search_.Url()));
+    const IdScan scan = ScanAllIds(page);
+    const bool listsKnown =
+        std::ranges::any_of(scan.ids, [this](std::int32_t id) { return knownIds_.contains(id); });
+    if (listsKnown) {
+        WalkEntries(page);
+        return;
+    }
     for (const std::int32_t id : scan.ids) {
         AddKnownId(id);
     }
@@ -107,11 +119,16 @@ void CheckThread::FirstPass() {
 
 void CheckThread::LaterPass() {
     log_.Write("Opening " + search_.Url());
-    const IdScan scan = ScanNewIds(NormalizePage(Fetch(search_.Url())), knownIds_);
-    // Each id is known before its listing is handled, so a listing that fails is never
-    // tried again; the failure ends the walk.
+    WalkEntries(NormalizePage(Fetch(search_.Url())));
+}
+
+void CheckThread::WalkEntries(const std::string& pageText) {
+    KnownIds retrying;
+    for (const auto& [id, tries] : failedTries_) {
+        retrying.insert(id);
+    }
+    const IdScan scan = ScanNewIds(pageText, knownIds_, retrying);
     for (const std::int32_t id : scan.ids) {
-        AddKnownId(id);
         HandleListing(id);
     }
     if (!scan.error.empty()) {
@@ -120,18 +137,64 @@ void CheckThread::LaterPass() {
 }
 
 void CheckThread::HandleListing(std::int32_t id) {
-    const std::string page = NormalizePage(Fetch(siteBaseUrl_ + site::DetailPagePath(id)));
-    ResetCarInfo(carInfo_);
-    carInfo_.IdSchedule = search_.IdSchedule();
-    carInfo_.Id = id;
-    EvaluatePage(page, carInfo_, log_);
-    handOver_.Run([this] { DeliverCar(); });
+    try {
+        const std::string page = NormalizePage(Fetch(siteBaseUrl_ + site::DetailPagePath(id)));
+        ResetCarInfo(carInfo_);
+        carInfo_.IdSchedule = search_.IdSchedule();
+        carInfo_.Id = id;
+        EvaluatePage(page, carInfo_, log_);
+        CheckIsVehicle(page, carInfo_);
+    } catch (const ConversionError& error) {
+        CountFailure(id, error.what());
+        return;
+    } catch (const NotAVehicleError& error) {
+        CountFailure(id, error.what());
+        return;
+    } catch (const HttpError& error) {
+        CountFailure(id, error.what());
+        throw;
+    }
+    LoadPicture();
+    try {
+        handOver_.Run([this] { DeliverCar(); });
+    } catch (const HandOverClosed&) {
+        throw;  // the owner is closing: not the listing's fault
+    } catch (const std::exception& error) {
+        CountFailure(id, error.what());
+        throw;
+    }
+    failedTries_.erase(id);
+    AddKnownId(id);
+}
+
+void CheckThread::CountFailure(std::int32_t id, const std::string& why) {
+    constexpr int kTries = 3;
+    const std::string listing = "Listing " + std::to_string(id);
+    if (++failedTries_[id] < kTries) {
+        log_.Write(listing + " failed, to be tried again: " + why);
+        return;
+    }
+    failedTries_.erase(id);
+    AddKnownId(id);
+    log_.Write(listing + " given up after " + std::to_string(kTries) + " failed tries: " + why);
+}
+
+void CheckThread::LoadPicture() {
+    if (carInfo_.PictureUrl.empty()) {
+        return;
+    }
+    // Fetched here, before the hand-over, so a slow picture never holds up the owner. A
+    // vehicle without its picture is still worth announcing.
+    try {
+        carInfo_.Picture = Fetch(SiteUrl(carInfo_.PictureUrl));
+    } catch (const HttpError& error) {
+        carInfo_.Picture.clear();
+        log_.Write("Picture of listing " + std::to_string(carInfo_.Id) +
+                   " not loaded: " + error.what());
+    }
 }
 
 void CheckThread::DeliverCar() {
-    if (!carInfo_.PictureUrl.empty()) {
-        carInfo_.Picture = Fetch(SiteUrl(carInfo_.PictureUrl));
-    }
     if (onCarFound_) {
         onCarFound_(*this, carInfo_);
     }
@@ -145,7 +208,12 @@ std::string CheckThread::SiteUrl(const std::string& address) const {
 
 void CheckThread::ErrorPath(const std::string& message) {
     log_.Write(message);
-    ReplaceHttpClient();
+    try {
+        ReplaceHttpClient();
+    } catch (const std::exception& error) {
+        // The old client stays; the next pass may fare better.
+        log_.Write(std::string("No new HTTP client: ") + error.what());
+    }
     Pause(DrawSlices(pacing_.errorMinSlices, pacing_.errorMaxSlices));
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 
 #include "core/car_info.h"
 #include "core/debug_log.h"
@@ -19,9 +20,17 @@
 namespace marvolt {
 
 // A scanner: one thread that watches the site's search page for one task and hands every
-// listing it has not seen to its owner as a found vehicle. Its first pass only learns the ids
-// on the page; every later pass reports the entries above the newest known one, newest first.
-// A failed pass is logged and the scanner goes on with a new HTTP client after a longer pause.
+// listing it has not seen to its owner as a found vehicle, newest first.
+//
+// A listing counts as known once its owner has taken its vehicle in, or once it has failed
+// three times; until then a later pass tries it again. A failure of the listing itself (a
+// number that does not convert, a page that holds no vehicle) costs one try and the walk goes
+// on; any other failure (a request, the owner's store) costs one try and ends the pass, which
+// is logged, after which the scanner goes on with a new HTTP client after a longer pause.
+//
+// The first pass learns the page without reporting it, unless the page lists a known
+// listing: then the owner's store knows this task, and the first pass reports what was
+// published above the newest known listing, as a later pass does.
 //
 // The owner adds known ids, sets the receiver and hands over the task's values through
 // Search(), then calls Start(). RequestStop() only asks; the thread ends at its next check.
@@ -55,7 +64,12 @@ class CheckThread {
     void Execute();
     void FirstPass();
     void LaterPass();
+    // Hands over the new listings of a search page, newest first.
+    void WalkEntries(const std::string& pageText);
     void HandleListing(std::int32_t id);
+    // Counts a failed try of a listing; the third gives it up as known.
+    void CountFailure(std::int32_t id, const std::string& why);
+    void LoadPicture();
     void DeliverCar();
     void ErrorPath(const std::string& message);
     // Waits `slices` slices, or less when a stop is requested.
@@ -71,6 +85,7 @@ class CheckThread {
     const Pacing pacing_;
     SearchAddress search_;
     KnownIds knownIds_;
+    std::unordered_map<std::int32_t, int> failedTries_;  // listings to be tried again
     CarInfo carInfo_;
     CarFoundHandler onCarFound_;
     bool firstPassDone_ = false;

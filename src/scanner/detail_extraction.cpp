@@ -292,4 +292,13 @@ void EvaluatePage(std::string_view pageText, CarInfo& car, const DebugLog& log) 
     log.Write(done);
 }
 
+void CheckIsVehicle(std::string_view pageText, const CarInfo& car) {
+    if (pageText.empty()) {
+        throw NotAVehicleError("The detail page is empty or not well-formed UTF-8");
+    }
+    if (car.CarDescription.empty()) {
+        throw NotAVehicleError("The detail page gives no headline");
+    }
+}
+
 }  // namespace marvolt

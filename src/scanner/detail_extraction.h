@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stdexcept>
 #include <string_view>
 
 #include "core/car_info.h"
@@ -14,5 +15,16 @@ void ResetCarInfo(CarInfo& car);
 // A missing marker leaves its field as ResetCarInfo left it. Throws ConversionError when a
 // number field's text is not a whole number that fits 32 bits; the fields read before it stay.
 void EvaluatePage(std::string_view pageText, CarInfo& car, const DebugLog& log);
+
+// A detail page that holds no vehicle: what() says why.
+class NotAVehicleError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Raises NotAVehicleError when the page text is empty (an empty body, or one that is not
+// well-formed UTF-8) or the vehicle read from it has no headline: such a page is never stored
+// or announced, where it would show as a blank vehicle at 0 EUR.
+void CheckIsVehicle(std::string_view pageText, const CarInfo& car);
 
 }  // namespace marvolt

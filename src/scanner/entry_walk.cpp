@@ -62,9 +62,11 @@ IdScan ScanAllIds(std::string_view pageText) {
     return scan;
 }
 
-IdScan ScanNewIds(std::string_view pageText, const KnownIds& known) {
+IdScan ScanNewIds(std::string_view pageText, const KnownIds& known, const KnownIds& retrying) {
     IdScan scan;
-    KnownIds met;  // an id listed twice on one page ends the walk like a known one
+    KnownIds met;  // an id listed twice on one page counts as known the second time
+    std::size_t retriesToMeet = retrying.size();
+    bool pastKnown = false;
     std::string_view rest = pageText;
     for (;;) {
         const std::size_t entry = std::min(text::Find(rest, site::kEntryMarkerNormal),
@@ -83,9 +85,22 @@ IdScan ScanNewIds(std::string_view pageText, const KnownIds& known) {
             break;
         }
         if (known.contains(listing) || !met.insert(listing).second) {
+            pastKnown = true;
+            if (retriesToMeet == 0) {
+                break;
+            }
+            continue;
+        }
+        const bool retry = retrying.contains(listing);
+        if (retry) {
+            --retriesToMeet;
+        }
+        if (retry || !pastKnown) {
+            scan.ids.push_back(listing);
+        }
+        if (pastKnown && retriesToMeet == 0) {
             break;
         }
-        scan.ids.push_back(listing);
     }
     return scan;
 }

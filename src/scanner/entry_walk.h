@@ -19,13 +19,15 @@ struct IdScan {
 };
 
 // Every listing id on the page, whatever entry it belongs to: what a scanner's first pass
-// learns without reporting anything.
+// learns.
 IdScan ScanAllIds(std::string_view pageText);
 
-// The entries of the page from the newest, each marked "listEntry normalAd" or "listEntry
-// eyecatcherContainer", up to the first id that is known (or met twice): the listings a
-// later pass reports, newest first.
-IdScan ScanNewIds(std::string_view pageText, const KnownIds& known);
+// The listings a later pass handles, newest first: the entries of the page (each marked
+// "listEntry normalAd" or "listEntry eyecatcherContainer") above the first id that is known
+// (or met twice). A listing waiting to be tried again (`retrying`) is no longer new, but it
+// must not be lost behind a newer known one: while any of them is still to be met, the walk
+// goes on past known ids and takes only those.
+IdScan ScanNewIds(std::string_view pageText, const KnownIds& known, const KnownIds& retrying = {});
 
 // A listing id as the page writes it, in decimal; raises ConversionError otherwise.
 std::int32_t ParseListingId(std::string_view text);

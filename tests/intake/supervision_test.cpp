@@ -23,8 +23,14 @@ using namespace std::chrono_literals;
 // Records what the intake passes on to the channels.
 class RecordingDispatch : public NotificationDispatch {
   public:
-    void Notify(const CarInfo& car) override { notified.push_back(car.Id); }
+    void Notify(const CarInfo& car) override {
+        notified.push_back(car.Id);
+        if (fail) {
+            throw std::runtime_error("the mail server is gone");
+        }
+    }
     std::vector<std::int32_t> notified;
+    bool fail = false;
 };
 
 // A database, a site, and scanners supervised by this test's thread, each found vehicle
@@ -35,7 +41,9 @@ class SupervisionTest : public ::testing::Test {
         : data_(database_.Path()),
           supervisor_(handOver_, {site_.BaseUrl(), FastPacing(),
                                   DebugLog([this](std::string_view line) { gate_.OnLog(line); })}),
-          intake_(data_, &dispatch_, [this](int idSchedule) { stored_.push_back(idSchedule); }) {}
+          intake_(
+              data_, &dispatch_, [this](int idSchedule) { stored_.push_back(idSchedule); },
+              DebugLog([this](std::string_view line) { gate_.OnLog(line); })) {}
 
     ~SupervisionTest() override {
         gate_.Open();
@@ -172,15 +180,16 @@ TEST_F(SupervisionTest, StoredAndRemovedVehiclesStayKnownAfterARestart) {
     supervisor_.StopScanners();
     ASSERT_TRUE(PumpUntil([this] { return gate_.Count("Thread TCheckThread stopped") == 1; }));
     gate_.Close();
-    const auto fresh = site_.Publish(car);
+    const auto missed = site_.Publish(car);
     Start();
     ASSERT_TRUE(PumpUntil([this] { return gate_.Waiting(); }));
-    EXPECT_TRUE(dispatch_.notified.empty()) << "the first pass of the new scanner reports nothing";
+    EXPECT_EQ(dispatch_.notified, std::vector<std::int32_t>{missed.id})
+        << "what was published while no scanner ran is reported by the first pass";
     const auto next = site_.Publish(car);
     ASSERT_TRUE(RunOnePass());
-    EXPECT_EQ(dispatch_.notified, std::vector<std::int32_t>{next.id});
-    EXPECT_EQ(StoredIds(task), (std::vector<int>{880001, 880002, next.id}))
-        << fresh.id << " was on the page at the first pass and is not reported";
+    EXPECT_EQ(dispatch_.notified, (std::vector<std::int32_t>{missed.id, next.id}));
+    EXPECT_EQ(StoredIds(task), (std::vector<int>{880001, 880002, missed.id, next.id}))
+        << "stored and removed vehicles are never reported again";
 }
 
 TEST_F(SupervisionTest, StoreFailureReachesTheScannerAndNothingIsAnnounced) {
@@ -194,6 +203,20 @@ TEST_F(SupervisionTest, StoreFailureReachesTheScannerAndNothingIsAnnounced) {
     EXPECT_TRUE(dispatch_.notified.empty());
     EXPECT_TRUE(stored_.empty());
     EXPECT_TRUE(gate_.Logged("truncation")) << "the database's message is logged by the scanner";
+}
+
+TEST_F(SupervisionTest, AnnouncementFailingAfterTheStoreIsLoggedAndStoresNothingTwice) {
+    const int task = AddTask();
+    Start();
+    ASSERT_TRUE(PumpUntil([this] { return gate_.Waiting(); }));
+    dispatch_.fail = true;
+    const auto published = site_.Publish(car_);
+    ASSERT_TRUE(RunOnePass());
+    ASSERT_TRUE(RunOnePass());
+    EXPECT_EQ(dispatch_.notified, std::vector<std::int32_t>{published.id});
+    EXPECT_EQ(StoredIds(task), std::vector<int>{published.id});
+    EXPECT_TRUE(gate_.Logged("the mail server is gone"));
+    EXPECT_FALSE(gate_.Logged("to be tried again")) << "the scanner never heard of it";
 }
 
 TEST_F(SupervisionTest, ShutdownAbortsTransfersAndJoinsWithinASecond) {

@@ -71,43 +71,125 @@ TEST(CheckThread, KnownNewestEntryHidesOlderNewOnes) {
     EXPECT_TRUE(harness.Found().empty());
 }
 
-TEST(CheckThread, FailedListingEndsTheWalkAndItsSuccessorsAreNeverReported) {
+TEST(CheckThread, PictureThatCannotBeFetchedLeavesThePictureEmpty) {
+    ScannerHarness harness;
+    sim::Listing car = harness.SomeCar();
+    car.hasPicture = true;
+    harness.MakeScanner().Start();
+    ASSERT_TRUE(harness.PumpUntil([&] { return harness.Gate().Waiting(); }));
+
+    const auto older = harness.Publish(car);
+    const auto newer = harness.Publish(car);
+    harness.Site().SetFault(RequestKind::Picture, Fault::MissingPicture, FaultRule{.next = 1});
+    ASSERT_TRUE(harness.RunOnePass());
+    ASSERT_EQ(harness.FoundIds(), (std::vector<std::int32_t>{newer.id, older.id}));
+    EXPECT_TRUE(harness.Found()[0].Picture.empty());
+    EXPECT_FALSE(harness.Found()[1].Picture.empty());
+    EXPECT_TRUE(
+        harness.Gate().Logged("Picture of listing " + std::to_string(newer.id) + " not loaded"));
+}
+
+// A detail page that fails on its own counts one try: the walk goes on with the older new
+// listings, and the failed one is tried again at the next pass.
+TEST(CheckThread, ListingThatFailsOnceIsTriedAgainAndHidesNothing) {
+    const struct {
+        Fault fault;
+        const char* logged;
+    } cases[] = {
+        {Fault::PriceWithDot, "is not a valid integer value"},
+        {Fault::BadUtf8, "empty or not well-formed UTF-8"},
+        {Fault::Status500, "500"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(sim::FaultName(c.fault)));
+        ScannerHarness harness;
+        const sim::Listing car = harness.SomeCar();
+        harness.MakeScanner().Start();
+        ASSERT_TRUE(harness.PumpUntil([&] { return harness.Gate().Waiting(); }));
+
+        const auto older = harness.Publish(car);
+        const auto newer = harness.Publish(car);
+        harness.Site().SetFault(RequestKind::Detail, c.fault, FaultRule{.next = 1});
+        ASSERT_TRUE(harness.RunOnePass());
+        EXPECT_TRUE(harness.Gate().Logged(c.logged));
+        EXPECT_TRUE(harness.Gate().Logged("Listing " + std::to_string(newer.id) +
+                                          " failed, to be tried again"));
+        ASSERT_TRUE(harness.RunOnePass());
+        // A failed request ends its pass, so the older listing may come a pass later.
+        ASSERT_TRUE(harness.RunOnePass());
+        std::vector<std::int32_t> found = harness.FoundIds();
+        std::ranges::sort(found);
+        EXPECT_EQ(found, (std::vector<std::int32_t>{older.id, newer.id})) << "each once";
+        for (const auto& vehicle : harness.Found()) {
+            EXPECT_EQ(vehicle.CarDescription, car.headline);
+        }
+    }
+}
+
+TEST(CheckThread, ListingThatKeepsFailingIsGivenUpAfterThreeTries) {
     ScannerHarness harness;
     sim::Listing car = harness.SomeCar();
     harness.MakeScanner().Start();
     ASSERT_TRUE(harness.PumpUntil([&] { return harness.Gate().Waiting(); }));
 
-    car.hasPicture = true;
-    const auto oldest = harness.Publish(car);
-    const auto second = harness.Publish(car);
-    sim::Listing withoutPicture = car;
-    withoutPicture.hasPicture = false;
-    const auto newest = harness.Publish(withoutPicture);
-    // The newest has no picture, so the first picture request is the second listing's.
-    harness.Site().SetFault(RequestKind::Picture, Fault::MissingPicture, FaultRule{.next = 1});
-    ASSERT_TRUE(harness.RunOnePass());
-    EXPECT_EQ(harness.FoundIds(), std::vector<std::int32_t>{newest.id});
-    EXPECT_TRUE(harness.Found().front().Picture.empty());
-    EXPECT_TRUE(harness.Gate().Logged("404"));
-
-    ASSERT_TRUE(harness.RunOnePass());
-    const auto later = harness.Publish(car);
-    ASSERT_TRUE(harness.RunOnePass());
-    EXPECT_EQ(harness.FoundIds(), (std::vector<std::int32_t>{newest.id, later.id}))
-        << "listings " << second.id << " and " << oldest.id << " must stay unreported";
+    const auto older = harness.Publish(car);
+    sim::Listing blank = car;
+    blank.headline.clear();  // a page that is no vehicle, every time
+    const auto broken = harness.Publish(blank);
+    for (int pass = 0; pass < 4; ++pass) {
+        ASSERT_TRUE(harness.RunOnePass());
+    }
+    EXPECT_EQ(harness.FoundIds(), std::vector<std::int32_t>{older.id})
+        << "no blank vehicle is announced, and the failing one hides nothing";
+    const std::string listing = "Listing " + std::to_string(broken.id);
+    EXPECT_EQ(harness.Gate().Count(listing + " failed, to be tried again"), 2);
+    EXPECT_EQ(harness.Gate().Count(listing + " given up after 3 failed tries"), 1);
+    EXPECT_TRUE(harness.Gate().Logged("gives no headline"));
 }
 
-TEST(CheckThread, DetailPageThatCannotBeConvertedHandsNothingOver) {
+// The owner's store refusing a vehicle costs one try and ends the pass; once it takes the
+// vehicle in, the listing is known and never handed over again.
+TEST(CheckThread, VehicleTheOwnerCouldNotStoreIsHandedOverAgain) {
     ScannerHarness harness;
     const sim::Listing car = harness.SomeCar();
-    harness.MakeScanner().Start();
+    CheckThread& scanner = harness.MakeScanner();
+    int refusals = 1;
+    std::vector<std::int32_t> stored;
+    scanner.SetOnCarFound([&](CheckThread&, const CarInfo& vehicle) {
+        if (refusals > 0) {
+            --refusals;
+            throw std::runtime_error("lock conflict on no wait transaction");
+        }
+        stored.push_back(vehicle.Id);
+    });
+    scanner.Start();
     ASSERT_TRUE(harness.PumpUntil([&] { return harness.Gate().Waiting(); }));
 
-    harness.Publish(car);
-    harness.Site().SetFault(RequestKind::Detail, Fault::PriceWithDot, FaultRule{.next = 1});
+    const auto published = harness.Publish(car);
     ASSERT_TRUE(harness.RunOnePass());
-    EXPECT_TRUE(harness.Found().empty());
-    EXPECT_TRUE(harness.Gate().Logged("is not a valid integer value"));
+    EXPECT_TRUE(stored.empty());
+    EXPECT_TRUE(harness.Gate().Logged("lock conflict on no wait transaction"));
+    ASSERT_TRUE(harness.RunOnePass());
+    ASSERT_TRUE(harness.RunOnePass());
+    EXPECT_EQ(stored, std::vector<std::int32_t>{published.id});
+}
+
+// After a restart the scanner knows the listings stored for its task; when the first page
+// lists one of them, what was published above it while the program was not running is
+// reported at once.
+TEST(CheckThread, FirstPassReportsWhatWasPublishedAboveAStoredListing) {
+    ScannerHarness harness;
+    const sim::Listing car = harness.SomeCar();
+    const auto stored = harness.Publish(car);
+    const auto missedOlder = harness.Publish(car);
+    const auto missedNewer = harness.Publish(car);
+    CheckThread& scanner = harness.MakeScanner();
+    scanner.AddKnownId(stored.id);
+    scanner.Start();
+    ASSERT_TRUE(harness.PumpUntil([&] { return harness.Gate().Waiting(); }));
+    EXPECT_EQ(harness.FoundIds(), (std::vector<std::int32_t>{missedNewer.id, missedOlder.id}));
+    ASSERT_TRUE(harness.RunOnePass());
+    EXPECT_EQ(harness.Found().size(), 2u);
 }
 
 // Each kind of failed search request is logged, and the scanner goes on with the next pass.

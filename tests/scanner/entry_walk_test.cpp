@@ -66,6 +66,59 @@ TEST(ScanNewIds, WalksFromTheNewestEntryUpToTheFirstKnownId) {
     }
 }
 
+// A listing that failed is tried again at later passes, even once newer listings above it
+// are known, and it never hides the older new ones.
+TEST(ScanNewIds, ListingsToBeTriedAgainAreFoundBehindKnownOnes) {
+    const struct {
+        const char* name;
+        std::string page;
+        KnownIds known;
+        KnownIds retrying;
+        std::vector<std::int32_t> expected;
+    } cases[] = {
+        {"a retry above the newest known",
+         Normal("30") + Normal("20") + Normal("10"),
+         {20},
+         {30},
+         {30}},
+        {"a retry behind a known one",
+         Normal("30") + Normal("20") + Normal("10"),
+         {30},
+         {20},
+         {20}},
+        {"new ones, a known one, then the retry",
+         Normal("40") + Normal("30") + Normal("20") + Normal("10"),
+         {30},
+         {10},
+         {40, 10}},
+        {"new ones below a known one are still not new",
+         Normal("30") + Normal("25") + Normal("20") + Normal("10"),
+         {30},
+         {10},
+         {10}},
+        {"the walk ends once every retry is met",
+         Normal("30") + Normal("20") + Normal("10") + Normal("5"),
+         {30, 10},
+         {20},
+         {20}},
+        {"a retry no longer listed does not hold the walk past the page",
+         Normal("30") + Normal("20"),
+         {20},
+         {99},
+         {30}},
+        {"two retries around known ones",
+         Normal("50") + Normal("40") + Normal("30") + Normal("20"),
+         {40, 20},
+         {50, 30},
+         {50, 30}},
+    };
+    for (const auto& c : cases) {
+        const IdScan scan = ScanNewIds(c.page, c.known, c.retrying);
+        EXPECT_EQ(scan.ids, c.expected) << c.name;
+        EXPECT_TRUE(scan.error.empty()) << c.name << ": " << scan.error;
+    }
+}
+
 TEST(ScanNewIds, CountsCharactersNotBytesWhenSkipping) {
     // Without an id marker the walk drops the entry marker and one more character, then 28
     // characters, and reads the id from there: multi-byte characters must count as one.
