@@ -2,43 +2,32 @@
 
 #include <QString>
 
-#include "channels/send_mail.h"
-#include "core/translator.h"
-
 namespace marvolt {
 
 class SettingsStore;
 
-// The values from which an e-mail about a found vehicle, or the test e-mail, is made.
+inline constexpr int kDefaultSmtpPort = 25;
+
+constexpr bool IsValidSmtpPort(int port) {
+    return port >= 1 && port <= 65535;
+}
+
+// Where and how an e-mail goes: the stored settings of the notification e-mail, or the values
+// the user is trying out for the test e-mail.
 struct MailSettings {
     QString server;
-    QString login;
+    QString login;  // empty: no authentication
     QString password;
     bool useSsl = false;
-    int port = 25;
-    QString recipient;
+    int port = kDefaultSmtpPort;
+    QString recipient;  // one or more addresses, separated by commas
     QString senderEmail;
     QString caFile;  // empty: trust the system's authorities
 
     // The stored settings; a missing key gives the sending path's default (empty, port 25,
-    // SSL off).
+    // SSL off). Raises ConversionError when the stored port is not a port from 1 to 65535 or
+    // the SSL flag is not a boolean, and DatabaseError when the store cannot be read.
     static MailSettings Read(const SettingsStore& store);
 };
-
-// The e-mail about a found vehicle, or the test e-mail: sender name "Marvolt Scanner" and the
-// translated subject "New car found".
-SendMail MakeNotificationMail(const MailSettings& settings, const QString& body,
-                              const Translator& translate = EnglishText);
-
-// What the test e-mail tells the user.
-struct MailTestOutcome {
-    bool sent = false;
-    QString message;  // "Message sent" (translated), or the failure's message
-};
-
-// Sends the test e-mail: `templateText` with the sample values as its body, the given values
-// whether stored or not. Never raises; every failure becomes the outcome's message.
-MailTestOutcome SendTestMail(const MailSettings& settings, const QString& templateText,
-                             const Translator& translate = EnglishText);
 
 }  // namespace marvolt

@@ -1,14 +1,60 @@
 #include "channels/notification_channels.h"
 
+#include <optional>
+
 #include "channels/mail_settings.h"
 #include "channels/notification_template.h"
-#include "channels/sms_gateway.h"
 #include "core/car_info.h"
 #include "data/settings_keys.h"
 #include "data/settings_store.h"
 #include "net/http_client.h"
 
 namespace marvolt {
+
+namespace {
+
+ChannelEvent ErrorEvent(const Translator& translate, const QString& text) {
+    return {translate("Error"), text, ChannelEvent::Icon::Error, 60};
+}
+
+// One channel's preparation; whatever it raises becomes that channel's "Error" event, so the
+// next channel is still prepared.
+template <typename Prepare>
+PreparedChannel Guarded(const Translator& translate, Prepare prepare) {
+    try {
+        return prepare();
+    } catch (const std::exception& error) {
+        return ErrorEvent(translate, QString::fromStdString(error.what()));
+    }
+}
+
+std::optional<ChannelEvent> SendPreparedSms(const SmsToSend& sms, const Translator& translate,
+                                            const DebugLog& log) {
+    std::string answer;
+    try {
+        // A client for this one request.
+        HttpClient client(SmsClientOptions());
+        answer = SendSms(sms.gateway, sms.phoneNumber, sms.text, client);
+    } catch (const std::exception& error) {
+        log.Write(error.what());
+        return std::nullopt;
+    }
+    const SmsResult result = ClassifySmsAnswer(answer);
+    if (result == SmsResult::Sent || result == SmsResult::Unrecognised) {
+        return std::nullopt;
+    }
+    return ChannelEvent{QStringLiteral("SMS"), translate(SmsResultMessage(result)),
+                        ChannelEvent::Icon::Error, 30};
+}
+
+std::optional<ChannelEvent> SendPreparedMail(const SendMail& mail, const Translator& translate) {
+    if (const auto failure = SendAndReport(mail)) {
+        return ErrorEvent(translate, *failure);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 NotificationChannels::NotificationChannels(SettingsStore& settings, DeploymentConfig config,
                                            EventSink events, Translator translate, DebugLog log)
@@ -18,44 +64,48 @@ NotificationChannels::NotificationChannels(SettingsStore& settings, DeploymentCo
       translate_(std::move(translate)),
       log_(std::move(log)) {}
 
-void NotificationChannels::Notify(const CarInfo& car) {
+PreparedNotification NotificationChannels::Prepare(const CarInfo& car) const {
+    PreparedNotification prepared;
     if (smsEnabled_) {
-        SendSmsNotification(car);
+        prepared.channels.push_back(Guarded(translate_, [&]() -> PreparedChannel {
+            return SmsToSend{
+                SmsGateway::FromDeployment(config_),
+                settings_.ReadSettingText(keys::kPhoneNumber, QString()),
+                FormatNotificationText(
+                    LoadNotificationTemplate(settings_, keys::kSmsNotificationFormat, translate_),
+                    car, translate_)};
+        }));
     }
     if (emailEnabled_) {
-        SendEmailNotification(car);
+        prepared.channels.push_back(Guarded(translate_, [&]() -> PreparedChannel {
+            const QString body = FormatNotificationText(
+                LoadNotificationTemplate(settings_, keys::kEmailNotificationFormat, translate_),
+                car, translate_);
+            return MakeNotificationMail(MailSettings::Read(settings_), body, translate_);
+        }));
+    }
+    return prepared;
+}
+
+void NotificationChannels::Send(const PreparedNotification& notification,
+                                const EventSink& events) const {
+    for (const PreparedChannel& channel : notification.channels) {
+        std::optional<ChannelEvent> event;
+        if (const auto* sms = std::get_if<SmsToSend>(&channel)) {
+            event = SendPreparedSms(*sms, translate_, log_);
+        } else if (const auto* mail = std::get_if<SendMail>(&channel)) {
+            event = SendPreparedMail(*mail, translate_);
+        } else {
+            event = std::get<ChannelEvent>(channel);
+        }
+        if (event) {
+            events(*event);
+        }
     }
 }
 
-void NotificationChannels::SendSmsNotification(const CarInfo& car) {
-    const QString text = FormatNotificationText(
-        LoadNotificationTemplate(settings_, keys::kSmsNotificationFormat, translate_), car,
-        translate_);
-    const QString phone = settings_.ReadSettingText(keys::kPhoneNumber, QString());
-    std::string answer;
-    try {
-        // A client for this one request.
-        HttpClient client(SmsClientOptions());
-        answer = SendSms(SmsGateway::FromDeployment(config_), phone, text, client);
-    } catch (const HttpError& error) {
-        log_.Write(error.what());
-        return;
-    }
-    const SmsResult result = ClassifySmsAnswer(answer);
-    if (result != SmsResult::Sent && result != SmsResult::Unrecognised) {
-        events_({QStringLiteral("SMS"), translate_(SmsResultMessage(result)),
-                 ChannelEvent::Icon::Error, 30});
-    }
-}
-
-void NotificationChannels::SendEmailNotification(const CarInfo& car) {
-    const QString body = FormatNotificationText(
-        LoadNotificationTemplate(settings_, keys::kEmailNotificationFormat, translate_), car,
-        translate_);
-    SendMail mail = MakeNotificationMail(MailSettings::Read(settings_), body, translate_);
-    if (const auto failure = SendAndReport(mail)) {
-        events_({translate_("Error"), *failure, ChannelEvent::Icon::Error, 60});
-    }
+void NotificationChannels::Notify(const CarInfo& car) {
+    Send(Prepare(car), events_);
 }
 
 }  // namespace marvolt

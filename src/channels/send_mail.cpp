@@ -17,12 +17,14 @@ constexpr long kReplyTimeoutSeconds = 3;
 constexpr int kImplicitTlsPort = 465;
 
 // What the debug stream says about the server's replies: the last complete one before QUIT,
-// and whether nothing was sent after it, which makes it the cause of a failure.
+// whether nothing was sent after it, which makes it the cause of a failure, and whether
+// STARTTLS was asked for.
 struct ReplyLog {
     int lastCode = 0;
     std::string lastText;
     bool lastEventWasReply = false;
     bool quitSent = false;
+    bool startTlsSent = false;
     std::string pending;  // text of continuation lines ("250-...") of the reply being read
 
     void OnLine(std::string line) {
@@ -61,6 +63,9 @@ void Record(ReplyLog& log, curl_infotype type, std::string_view chunk) {
         log.quitSent = true;
     } else if ((type == CURLINFO_HEADER_OUT || type == CURLINFO_DATA_OUT) && !log.quitSent) {
         log.lastEventWasReply = false;
+        if (type == CURLINFO_HEADER_OUT && chunk.substr(0, 8) == "STARTTLS") {
+            log.startTlsSent = true;
+        }
     }
 }
 
@@ -161,35 +166,32 @@ SmtpReplyError::SmtpReplyError(int replyCode, const std::string& replyText)
       replyCode_(replyCode),
       replyText_(replyText) {}
 
-SendMail::SendMail(const QString& server, const QString& login, const QString& password,
-                   bool useSsl, int port, const QString& body, const QString& recipient,
-                   const QString& senderName, const QString& senderEmail, const QString& subject)
-    : server_(server.trimmed()),
-      login_(login),
-      password_(password),
-      useSsl_(useSsl),
-      port_(port),
-      recipients_(ParseAddressList(recipient)),
-      senderEmail_(senderEmail.trimmed()) {
+SendMail::SendMail(const MailSettings& settings, const QString& body, const QString& senderName,
+                   const QString& subject)
+    : settings_(settings), recipients_(ParseAddressList(settings.recipient)) {
+    settings_.server = settings_.server.trimmed();
+    settings_.senderEmail = settings_.senderEmail.trimmed();
     MailMessage message;
-    message.from = {senderName, senderEmail_};
+    message.from = {senderName, settings_.senderEmail};
     message.to = recipients_;
     message.subject = subject;
     message.body = body;
     message.date = QDateTime::currentDateTime();
     message.messageId = QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('@') +
-                        MessageIdDomain(senderEmail_);
+                        MessageIdDomain(settings_.senderEmail);
     message_ = ComposeMessage(message);
 }
 
-void SendMail::Send() {
-    if (!IsUsableServer(server_)) {
-        Fail(server_.isEmpty()
+void SendMail::Send() const {
+    const QString& server = settings_.server;
+    const int port = settings_.port;
+    if (!IsUsableServer(server)) {
+        Fail(server.isEmpty()
                  ? QStringLiteral("No e-mail server is set")
-                 : QStringLiteral("\"%1\" is not a valid e-mail server name").arg(server_));
+                 : QStringLiteral("\"%1\" is not a valid e-mail server name").arg(server));
     }
-    if (port_ < 1 || port_ > 65535) {
-        Fail(QStringLiteral("%1 is not a valid SMTP port").arg(port_));
+    if (!IsValidSmtpPort(port)) {
+        Fail(QStringLiteral("%1 is not a valid SMTP port").arg(port));
     }
     if (recipients_.empty()) {
         Fail(QStringLiteral("No recipient address is set"));
@@ -199,23 +201,24 @@ void SendMail::Send() {
             Fail(QStringLiteral("\"%1\" is not a valid recipient address").arg(recipient.address));
         }
     }
-    if (!senderEmail_.isEmpty() && !IsUsableAddress(senderEmail_)) {
-        Fail(QStringLiteral("\"%1\" is not a valid sender address").arg(senderEmail_));
+    const QString& senderEmail = settings_.senderEmail;
+    if (!senderEmail.isEmpty() && !IsUsableAddress(senderEmail)) {
+        Fail(QStringLiteral("\"%1\" is not a valid sender address").arg(senderEmail));
     }
 
-    const bool implicitTls = useSsl_ && port_ == kImplicitTlsPort;
+    const bool implicitTls = settings_.useSsl && port == kImplicitTlsPort;
     CurlEasy curl = MakeCurlEasy();
     CURL* handle = curl.get();
-    const QByteArray url = ServerUrl(server_, implicitTls, port_);
-    const QByteArray from = '<' + senderEmail_.toUtf8() + '>';
+    const QByteArray url = ServerUrl(server, implicitTls, port);
+    const QByteArray from = '<' + senderEmail.toUtf8() + '>';
     CurlList recipients;
     for (const MailAddress& recipient : recipients_) {
         const QByteArray address = '<' + recipient.address.toUtf8() + '>';
         AppendToList(recipients, address.constData());
     }
-    const QByteArray user = login_.toUtf8();
-    const QByteArray password = password_.toUtf8();
-    const QByteArray caFile = caFile_.toLocal8Bit();
+    const QByteArray user = settings_.login.toUtf8();
+    const QByteArray password = settings_.password.toUtf8();
+    const QByteArray caFile = settings_.caFile.toLocal8Bit();
     char errorText[CURL_ERROR_SIZE] = {};
     ReplyLog replies;
     Upload upload{message_};
@@ -229,13 +232,14 @@ void SendMail::Send() {
     curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);  // feeds OnDebug, prints nothing
     curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, OnDebug);
     curl_easy_setopt(handle, CURLOPT_DEBUGDATA, &replies);
-    if (useSsl_ && !implicitTls) {
-        curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    if (settings_.useSsl && !implicitTls) {
+        // TLS or nothing: without a successful STARTTLS libcurl stops before the login.
+        curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
     }
     if (!caFile.isEmpty()) {
         curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.constData());
     }
-    if (!login_.isEmpty()) {
+    if (!settings_.login.isEmpty()) {
         curl_easy_setopt(handle, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(handle, CURLOPT_PASSWORD, password.constData());
         curl_easy_setopt(handle, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
@@ -251,6 +255,21 @@ void SendMail::Send() {
     if (result == CURLE_OK) {
         return;
     }
+    if (result == CURLE_USE_SSL_FAILED) {
+        // Not a refusal of the message, whatever the reply's code: nothing was sent.
+        if (replies.startTlsSent && replies.lastEventWasReply) {
+            Fail(QStringLiteral("The mail server %1:%2 refused STARTTLS (%3 %4); the message was "
+                                "not sent")
+                     .arg(server)
+                     .arg(port)
+                     .arg(replies.lastCode)
+                     .arg(QString::fromStdString(replies.lastText)));
+        }
+        Fail(QStringLiteral("The mail server %1:%2 does not offer STARTTLS; the message was not "
+                            "sent")
+                 .arg(server)
+                 .arg(port));
+    }
     const std::string detail = errorText[0] != '\0' ? errorText : curl_easy_strerror(result);
     // A reply ended the exchange when it was the last thing that happened and it was either a
     // refusal (4xx, 5xx) or a reply libcurl names as the cause (e.g. 250 where 354 belongs).
@@ -265,16 +284,21 @@ void SendMail::Send() {
     if (result == CURLE_LOGIN_DENIED) {
         // Refused by no reply: the server offers no mechanism the login can use.
         Fail(QStringLiteral("The mail server %1:%2 does not offer AUTH LOGIN for the login")
-                 .arg(server_)
-                 .arg(port_));
+                 .arg(server)
+                 .arg(port));
     }
     Fail(QStringLiteral("Cannot send the e-mail through %1:%2: %3")
-             .arg(server_)
-             .arg(port_)
+             .arg(server)
+             .arg(port)
              .arg(QString::fromStdString(detail)));
 }
 
-std::optional<QString> SendAndReport(SendMail& mail) {
+SendMail MakeNotificationMail(const MailSettings& settings, const QString& body,
+                              const Translator& translate) {
+    return SendMail(settings, body, QStringLiteral("Marvolt Scanner"), translate("New car found"));
+}
+
+std::optional<QString> SendAndReport(const SendMail& mail) {
     try {
         mail.Send();
         return std::nullopt;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "channels/mail_message.h"
+#include "channels/mail_settings.h"
+#include "core/translator.h"
 
 namespace marvolt {
 
@@ -31,38 +33,34 @@ class SmtpReplyError : public MailError {
 };
 
 // One plain-text e-mail delivered over SMTP. Port 465 with `useSsl` means TLS from the first
-// byte; any other port with `useSsl` switches to TLS by STARTTLS when the server offers it and
-// stays plain when it does not. "AUTH LOGIN" is used only when a login is given. Every wait
-// for the network is bounded by 3 seconds. The server's certificate is verified against the
-// system's trusted authorities unless a CA file is given.
+// byte; any other port with `useSsl` switches to TLS by STARTTLS, and when the server does not
+// offer it or refuses it nothing is sent, neither the login nor the message. "AUTH LOGIN" is
+// used only when a login is given. Every wait for the network is bounded by 3 seconds. The
+// server's certificate is verified against the system's trusted authorities unless the
+// settings name a CA file. Holds no connection between sends, so it may be made on one thread
+// and sent from another.
 class SendMail {
   public:
-    SendMail(const QString& server, const QString& login, const QString& password, bool useSsl,
-             int port, const QString& body, const QString& recipient, const QString& senderName,
-             const QString& senderEmail, const QString& subject);
-
-    // Trust the authorities in this PEM file instead of the system's, e.g. a server's own
-    // self-signed certificate.
-    void SetCaFile(const QString& path) { caFile_ = path; }
+    SendMail(const MailSettings& settings, const QString& body, const QString& senderName,
+             const QString& subject);
 
     // Connects, sends the message to every recipient and disconnects. Raises SmtpReplyError
     // when the server refuses a step and MailError for every other failure.
-    void Send();
+    void Send() const;
 
   private:
-    QString server_;
-    QString login_;
-    QString password_;
-    bool useSsl_;
-    int port_;
+    MailSettings settings_;
     std::vector<MailAddress> recipients_;
-    QString senderEmail_;
-    QString caFile_;
     QByteArray message_;
 };
 
+// The e-mail this program sends, about a found vehicle or as the test: sender name
+// "Marvolt Scanner" and the subject "New car found", translated now.
+SendMail MakeNotificationMail(const MailSettings& settings, const QString& body,
+                              const Translator& translate = EnglishText);
+
 // Runs Send and says what the user is to be told: nothing when the message counts as sent
 // (a refused reply whose code is 250 included), otherwise the failure's message.
-std::optional<QString> SendAndReport(SendMail& mail);
+std::optional<QString> SendAndReport(const SendMail& mail);
 
 }  // namespace marvolt

@@ -9,6 +9,7 @@
 #include "channels/mail_settings.h"
 #include "channels/notification_template.h"
 #include "channels/sms_gateway.h"
+#include "channels/test_mail.h"
 #include "cli/commands.h"
 #include "cli/options.h"
 #include "core/car_info.h"

@@ -7,7 +7,11 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
 #include <mutex>
+#include <thread>
 
 #include "core/car_info.h"
 #include "data/data_module.h"
@@ -67,7 +71,7 @@ class NotificationChannelsTest : public ::testing::Test {
         Settings().WriteSetting(keys::kEmailSenderEmail, QStringLiteral("scanner@example.org"));
     }
 
-    SettingsStore& Settings() { return data_.Settings(); }
+    SettingsStore& Settings() { return data_->Settings(); }
 
     // The channels as `marvolt run` makes them, recording what they report.
     std::unique_ptr<NotificationChannels> Channels(bool sms, bool email) {
@@ -92,7 +96,7 @@ class NotificationChannelsTest : public ::testing::Test {
     }
 
     test::TempDatabase file_;
-    DataModule data_{file_.Path()};
+    std::unique_ptr<DataModule> data_ = std::make_unique<DataModule>(file_.Path());
     std::unique_ptr<sim::Simulator> gateway_;
     DeploymentConfig config_;
     std::vector<ChannelEvent> events_;
@@ -283,6 +287,117 @@ TEST_F(NotificationChannelsTest, AnUnreachableMailServerBecomesAnErrorEvent) {
     ASSERT_EQ(events_.size(), 1u);
     EXPECT_EQ(events_[0].title, QStringLiteral("[pl]Error"));
     EXPECT_FALSE(events_[0].text.isEmpty());
+}
+
+// A setting a channel cannot read becomes that channel's "Error" event; the channel before it
+// has already run and the next one still runs.
+TEST_F(NotificationChannelsTest, AnUnreadableSettingStopsOnlyItsOwnChannel) {
+    SmtpTestServer mail({});
+    ASSERT_SERVER_UP(mail);
+    struct Case {
+        const char* name;
+        QLatin1String key;
+        QString value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"port not a number", keys::kEmailPort, QStringLiteral("twenty-five"),
+         "The e-mail port setting \"twenty-five\" is not valid"},
+        {"port 0", keys::kEmailPort, QStringLiteral("0"),
+         "The e-mail port setting \"0\" is not valid"},
+        {"port 70000", keys::kEmailPort, QStringLiteral("70000"),
+         "The e-mail port setting \"70000\" is not valid"},
+        {"SSL flag not a boolean", keys::kEmailSsl, QStringLiteral("maybe"), "\"EmailSSL\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events_.clear();
+        UseMailServer(mail);
+        Settings().WriteSetting(keys::kEmailSsl, false);
+        Settings().WriteSetting(c.key, c.value);
+        const auto channels = Channels(true, true);
+        channels->Notify(FoundCar());
+        ASSERT_EQ(events_.size(), 1u);
+        EXPECT_EQ(events_[0].title, QStringLiteral("[pl]Error"));
+        EXPECT_THAT(events_[0].text.toStdString(), HasSubstr(c.expected));
+        EXPECT_EQ(events_[0].icon, ChannelEvent::Icon::Error);
+        EXPECT_EQ(events_[0].seconds, 60);
+        EXPECT_TRUE(mail.PendingEvents().empty()) << "the mail server must not be contacted";
+
+        // The SMS before it went out, and a second vehicle after it is still announced.
+        UseMailServer(mail);
+        Settings().WriteSetting(keys::kEmailSsl, false);
+        channels->Notify(FoundCar());
+        EXPECT_EQ(events_.size(), 1u);
+        const auto afterwards = mail.EventsUntil(QStringLiteral("disconnect"));
+        EXPECT_TRUE(std::any_of(afterwards.begin(), afterwards.end(), [](const QJsonObject& e) {
+            return e.value(QStringLiteral("event")) == QLatin1String("message");
+        }));
+    }
+    EXPECT_EQ(gateway_->Messages().size(), 2 * std::size(cases));
+    EXPECT_TRUE(Log().empty());
+}
+
+// A database whose settings cannot be read at all: each channel reports the database's message
+// on its own and nothing escapes to the intake.
+TEST_F(NotificationChannelsTest, AFailingDatabaseGivesEachChannelItsOwnError) {
+    const auto channels = Channels(true, true);
+    QSqlQuery drop(data_->Database());
+    ASSERT_TRUE(drop.exec(QStringLiteral("DROP TABLE CONFIGURATION")))
+        << drop.lastError().text().toStdString();
+    ASSERT_NO_THROW(channels->Notify(FoundCar()));
+    ASSERT_EQ(events_.size(), 2u);
+    for (const ChannelEvent& event : events_) {
+        EXPECT_EQ(event.title, QStringLiteral("[pl]Error"));
+        EXPECT_THAT(event.text.toStdString(), HasSubstr("CONFIGURATION"));
+        EXPECT_EQ(event.icon, ChannelEvent::Icon::Error);
+        EXPECT_EQ(event.seconds, 60);
+    }
+    EXPECT_TRUE(gateway_->Messages().empty());
+}
+
+// What is prepared on the owner's thread is sent from another one, after the database is gone,
+// in the order the vehicles came; the switches count as they were when preparing.
+TEST_F(NotificationChannelsTest, APreparedNotificationIsSentFromAnotherThreadWithoutTheDatabase) {
+    SmtpTestServer mail({});
+    ASSERT_SERVER_UP(mail);
+    UseMailServer(mail);
+    const auto channels = Channels(true, true);
+    CarInfo first = FoundCar();
+    const PreparedNotification firstPrepared = channels->Prepare(first);
+    Settings().WriteSetting(keys::kEmailPort, QStringLiteral("none"));
+    CarInfo second = FoundCar();
+    second.Id = 4343;
+    const PreparedNotification secondPrepared = channels->Prepare(second);
+    channels->SetSmsEnabled(false);
+    channels->SetEmailEnabled(false);
+    data_.reset();
+
+    std::vector<ChannelEvent> sent;
+    std::thread::id sinkThread;
+    std::thread sender([&] {
+        const auto record = [&](const ChannelEvent& event) {
+            sinkThread = std::this_thread::get_id();
+            sent.push_back(event);
+        };
+        channels->Send(firstPrepared, record);
+        channels->Send(secondPrepared, record);
+    });
+    const std::thread::id senderThread = sender.get_id();
+    sender.join();
+
+    const auto messages = gateway_->Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(QString::fromStdString(messages[0].text), kSmsText);
+    EXPECT_THAT(messages[1].text, HasSubstr("(4343)"));
+    const auto received = mail.EventsUntilMessage();
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.back().value(QStringLiteral("body")).toString(), kMailBody);
+    // The second vehicle's e-mail could not be prepared; that is said, from the sending thread.
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_THAT(sent[0].text.toStdString(), HasSubstr("e-mail port setting"));
+    EXPECT_EQ(sinkThread, senderThread);
+    EXPECT_TRUE(events_.empty()) << "Send reports to the sink it is given";
 }
 
 }  // namespace

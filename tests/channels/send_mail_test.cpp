@@ -8,7 +8,7 @@
 #include <QJsonDocument>
 #include <cerrno>
 
-#include "channels/mail_settings.h"
+#include "channels/test_mail.h"
 #include "support/qt_print.h"
 #include "support/smtp_test_server.h"
 
@@ -88,10 +88,20 @@ MailSettings Settings(int port, const QString& recipient) {
 }
 
 SendMail MakeMail(const SmtpTestServer& server, const MailCase& c) {
-    SendMail mail(kHost, c.login, c.password, c.useSsl, server.Port(), c.body, c.recipient,
-                  QStringLiteral("Marvolt Scanner"), kFrom, c.subject);
-    mail.SetCaFile(c.caFile);
-    return mail;
+    MailSettings settings = Settings(server.Port(), c.recipient);
+    settings.login = c.login;
+    settings.password = c.password;
+    settings.useSsl = c.useSsl;
+    settings.caFile = c.caFile;
+    return SendMail(settings, c.body, QStringLiteral("Marvolt Scanner"), c.subject);
+}
+
+QStringList Verbs(const std::vector<QJsonObject>& events) {
+    QStringList verbs;
+    for (const QJsonObject& command : OfKind(events, "command")) {
+        verbs << Text(command, "verb");
+    }
+    return verbs;
 }
 
 QString CaFile() {
@@ -178,30 +188,66 @@ TEST(SendMailTest, ALoginTheServerCannotTakeFailsPlainly) {
     EXPECT_TRUE(OfKind(server.PendingEvents(), "message").empty());
 }
 
-// STARTTLS is used when offered; when it is not, the message goes out in plain text; with SSL
-// off the connection stays plain even where it is offered.
-TEST(SendMailTest, StartTlsIsUsedExactlyWhenOfferedAndAskedFor) {
-    struct Case {
-        const char* name;
-        bool offered;
-        bool useSsl;
-        bool expectTls;
-    };
-    for (const Case& c : {Case{"offered, SSL on", true, true, true},
-                          Case{"not offered, SSL on", false, true, false},
-                          Case{"offered, SSL off", true, false, false}}) {
-        SCOPED_TRACE(c.name);
-        QStringList options = TlsOptions();
-        if (c.offered) {
-            options << QStringLiteral("--starttls");
-        }
-        SmtpTestServer server(options);
+// With SSL off the connection stays plain even where STARTTLS is offered.
+TEST(SendMailTest, StartTlsIsUsedExactlyWhenAskedFor) {
+    for (const bool useSsl : {true, false}) {
+        SCOPED_TRACE(useSsl ? "SSL on" : "SSL off");
+        SmtpTestServer server(TlsOptions() << QStringLiteral("--starttls"));
         ASSERT_SERVER_UP(server);
-        SendMail mail = MakeMail(server, MailCase().Ssl(c.useSsl, CaFile()));
+        SendMail mail = MakeMail(server, MailCase().Ssl(useSsl, CaFile()));
         ASSERT_NO_THROW(mail.Send());
         const auto events = server.EventsUntilMessage();
         ASSERT_FALSE(events.empty());
-        EXPECT_EQ(events.back().value(QStringLiteral("tls")).toBool(), c.expectTls);
+        EXPECT_EQ(events.back().value(QStringLiteral("tls")).toBool(), useSsl);
+        EXPECT_EQ(Verbs(events).contains(QStringLiteral("STARTTLS")), useSsl);
+    }
+}
+
+// SSL on means TLS or nothing: where STARTTLS is not offered or not granted, neither the login
+// nor the message goes out, and the failure never counts as sent, whatever the refusal's code.
+TEST(SendMailTest, WithSslOnNothingGoesOutWithoutStartTls) {
+    struct Case {
+        const char* name;
+        QStringList options;
+        const char* expected;
+    };
+    const QString reply = QStringLiteral("--starttls-reply");
+    const Case cases[] = {
+        {"not offered", {}, "does not offer STARTTLS; the message was not sent"},
+        {"refused",
+         {QStringLiteral("--starttls"), reply, QStringLiteral("454 4.7.0 TLS not available")},
+         "refused STARTTLS (454 4.7.0 TLS not available); the message was not sent"},
+        {"answered with 250",
+         {QStringLiteral("--starttls"), reply, QStringLiteral("250 2.0.0 As you like")},
+         "refused STARTTLS (250 2.0.0 As you like); the message was not sent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpTestServer server(TlsOptions() << c.options << QStringLiteral("--auth")
+                                           << QStringLiteral("john:secret"));
+        ASSERT_SERVER_UP(server);
+        SendMail mail = MakeMail(
+            server,
+            MailCase().Login(QStringLiteral("john"), QStringLiteral("secret")).Ssl(true, CaFile()));
+        try {
+            mail.Send();
+            ADD_FAILURE() << "a mail without TLS must not be sent";
+        } catch (const SmtpReplyError& error) {
+            ADD_FAILURE() << "no reply refused the message: " << error.what();
+        } catch (const MailError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(c.expected));
+            EXPECT_THAT(error.what(), HasSubstr("127.0.0.1"));
+        }
+        const auto events = server.EventsUntil(QStringLiteral("disconnect"));
+        ASSERT_FALSE(events.empty()) << "the client must have hung up";
+        const QStringList verbs = Verbs(events);
+        EXPECT_TRUE(verbs.contains(QStringLiteral("EHLO")));
+        for (const char* verb : {"AUTH", "MAIL", "RCPT", "DATA"}) {
+            EXPECT_FALSE(verbs.contains(QLatin1String(verb))) << verb;
+        }
+        EXPECT_TRUE(OfKind(events, "auth").empty());
+        EXPECT_TRUE(OfKind(events, "message").empty());
+        EXPECT_NE(SendAndReport(mail), std::nullopt);
     }
 }
 
@@ -217,6 +263,13 @@ TEST(SendMailTest, StartTlsWithLoginAuthenticatesInsideTls) {
     ASSERT_FALSE(events.empty());
     EXPECT_TRUE(events.back().value(QStringLiteral("tls")).toBool());
     EXPECT_EQ(Text(events.back(), "login"), QStringLiteral("john"));
+    for (const QJsonObject& command : OfKind(events, "command")) {
+        if (Text(command, "verb") == QLatin1String("AUTH")) {
+            EXPECT_TRUE(command.value(QStringLiteral("tls")).toBool())
+                << "the password went out plain";
+        }
+    }
+    EXPECT_TRUE(Verbs(events).contains(QStringLiteral("AUTH")));
 }
 
 TEST(SendMailTest, AnUntrustedCertificateIsRefusedByDefault) {
@@ -372,8 +425,8 @@ TEST(SendMailTest, NoServerListeningFailsAsAConnectionError) {
         ASSERT_SERVER_UP(server);
         port = server.Port();
     }
-    SendMail mail(kHost, QString(), QString(), false, port, QStringLiteral("x"), kTo,
-                  QStringLiteral("Marvolt Scanner"), kFrom, QStringLiteral("s"));
+    const SendMail mail(Settings(port, kTo), QStringLiteral("x"), QStringLiteral("Marvolt Scanner"),
+                        QStringLiteral("s"));
     EXPECT_THROW(
         {
             try {
@@ -464,9 +517,11 @@ TEST(SendMailTest, UnusableSettingsFailBeforeConnecting) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SendMail mail(c.server, QString(), QString(), false, c.port, QStringLiteral("x"),
-                      c.recipient, QStringLiteral("Marvolt Scanner"), c.sender,
-                      QStringLiteral("s"));
+        MailSettings settings = Settings(c.port, c.recipient);
+        settings.server = c.server;
+        settings.senderEmail = c.sender;
+        const SendMail mail(settings, QStringLiteral("x"), QStringLiteral("Marvolt Scanner"),
+                            QStringLiteral("s"));
         try {
             mail.Send();
             ADD_FAILURE() << "expected a failure";

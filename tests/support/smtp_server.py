@@ -2,21 +2,23 @@
 """A real SMTP server for the e-mail sender's tests, on a loopback port.
 
 Prints one JSON object per line on stdout: first {"event": "ready", "port": N}, then one
-{"event": "auth", ...} per authentication attempt and one {"event": "message", ...} per message
-received, parsed with Python's own e-mail package so a test sees what a mail reader would.
-Runs until it is terminated.
+{"event": "command", ...} per command received, one {"event": "auth", ...} per authentication
+attempt, one {"event": "message", ...} per message received, parsed with Python's own e-mail
+package so a test sees what a mail reader would, and {"event": "disconnect"} when a client's
+connection ends. Runs until it is terminated.
 """
 
 import argparse
 import asyncio
 import email
 import email.policy
+import functools
 import json
 import socket
 import ssl
 import sys
 
-from aiosmtpd.smtp import SMTP, AuthResult
+from aiosmtpd.smtp import SMTP, AuthResult, syntax
 
 
 def emit(record):
@@ -79,11 +81,43 @@ class Recorder:
         return "250 2.0.0 Message accepted"
 
 
-class DataAnsweredWith250(SMTP):
-    """Answers DATA with 250 instead of 354, which no client can take as an invitation."""
+class RecordingSMTP(SMTP):
+    """aiosmtpd's server that writes down every command before it answers it, so a test sees
+    what a client sent even when nothing was delivered, and can be told to answer STARTTLS or
+    DATA the way a faulty server does."""
 
+    def __init__(self, handler, starttls_reply=None, data_reply_250=False, **kwargs):
+        self.starttls_reply = starttls_reply
+        self.data_reply_250 = data_reply_250
+        super().__init__(handler, **kwargs)
+        self._smtp_methods = {verb: self.recorded(verb, method)
+                              for verb, method in self._smtp_methods.items()}
+
+    def recorded(self, verb, method):
+        @functools.wraps(method)
+        async def record_then_answer(arg):
+            emit({"event": "command", "verb": verb, "tls": uses_tls(self)})
+            await method(arg)
+        return record_then_answer
+
+    def connection_lost(self, error):
+        emit({"event": "disconnect"})
+        super().connection_lost(error)
+
+    @syntax("STARTTLS", when="tls_context")
+    async def smtp_STARTTLS(self, arg):
+        if self.starttls_reply is None:
+            await super().smtp_STARTTLS(arg)
+        else:
+            await self.push(self.starttls_reply)
+
+    @syntax("DATA")
     async def smtp_DATA(self, arg):
-        await self.push("250 2.0.0 Nothing to do")
+        if self.data_reply_250:
+            # 250 instead of 354, which no client can take as an invitation.
+            await self.push("250 2.0.0 Nothing to do")
+        else:
+            await super().smtp_DATA(arg)
 
 
 class Silent(asyncio.Protocol):
@@ -111,13 +145,14 @@ async def serve(args):
         tls.load_cert_chain(args.cert, args.key)
 
     expected = tuple(args.auth.split(":", 1)) if args.auth else None
-    smtp_class = DataAnsweredWith250 if args.data_reply_250 else SMTP
 
     def factory():
         if args.silent:
             return Silent()
-        return smtp_class(
+        return RecordingSMTP(
             Recorder(args.refuse),
+            starttls_reply=args.starttls_reply,
+            data_reply_250=args.data_reply_250,
             hostname="mail.test",
             tls_context=tls if args.starttls else None,
             auth_require_tls=False,
@@ -149,6 +184,8 @@ def main():
     parser.add_argument("--cert", help="PEM certificate for TLS")
     parser.add_argument("--key", help="PEM private key for TLS")
     parser.add_argument("--starttls", action="store_true", help="offer STARTTLS")
+    parser.add_argument("--starttls-reply", help="offered STARTTLS is answered with this reply, "
+                        "e.g. \"454 4.7.0 TLS not available\"")
     parser.add_argument("--implicit-tls", action="store_true", help="TLS from the first byte")
     parser.add_argument("--refuse", action="append", default=[], help="recipient to refuse")
     parser.add_argument("--silent", action="store_true", help="accept and never answer")

@@ -22,7 +22,7 @@ SmtpTestServer::SmtpTestServer(const QStringList& options) {
     }
     QDeadlineTimer deadline(kStartTimeoutMs);
     while (!deadline.hasExpired()) {
-        for (const QJsonObject& event : Read(static_cast<int>(deadline.remainingTime()), false)) {
+        for (const QJsonObject& event : Read(static_cast<int>(deadline.remainingTime()), {})) {
             const QString kind = event.value(QStringLiteral("event")).toString();
             if (kind == QLatin1String("ready")) {
                 port_ = event.value(QStringLiteral("port")).toInt();
@@ -50,15 +50,20 @@ SmtpTestServer::~SmtpTestServer() {
     }
 }
 
+std::vector<QJsonObject> SmtpTestServer::EventsUntil(const QString& kind, int timeoutMs) {
+    return Read(timeoutMs, kind);
+}
+
 std::vector<QJsonObject> SmtpTestServer::EventsUntilMessage(int timeoutMs) {
-    return Read(timeoutMs, true);
+    return Read(timeoutMs, QStringLiteral("message"));
 }
 
 std::vector<QJsonObject> SmtpTestServer::PendingEvents(int waitMs) {
-    return Read(waitMs, false);
+    return Read(waitMs, QString());
 }
 
-std::vector<QJsonObject> SmtpTestServer::Read(int timeoutMs, bool untilMessage) {
+std::vector<QJsonObject> SmtpTestServer::Read(int timeoutMs, const QString& untilKind) {
+    const bool until = !untilKind.isEmpty();
     std::vector<QJsonObject> events;
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {
@@ -69,15 +74,15 @@ std::vector<QJsonObject> SmtpTestServer::Read(int timeoutMs, bool untilMessage) 
             buffer_.remove(0, end + 1);
             const QJsonObject event = QJsonDocument::fromJson(line).object();
             events.push_back(event);
-            if (untilMessage && event.value(QStringLiteral("event")) == QLatin1String("message")) {
+            if (until && event.value(QStringLiteral("event")).toString() == untilKind) {
                 return events;
             }
         }
-        if (!untilMessage && !events.empty()) {
+        if (!until && !events.empty()) {
             return events;
         }
         if (deadline.hasExpired() || process_.state() == QProcess::NotRunning) {
-            return untilMessage ? std::vector<QJsonObject>() : events;
+            return until ? std::vector<QJsonObject>() : events;
         }
         process_.waitForReadyRead(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)));
     }

@@ -26,15 +26,18 @@ class SmtpTestServer {
     int BindErrno() const { return bindErrno_; }
     int Port() const { return port_; }
 
-    // Every record up to and including the next message, waiting at most `timeoutMs` for it.
-    // A message is written before the server accepts it, so after a successful send it is
-    // already there. Empty when no message came.
+    // Every record up to and including the next one of this kind ("message", "disconnect"),
+    // waiting at most `timeoutMs` for it. Empty when none came.
+    std::vector<QJsonObject> EventsUntil(const QString& kind, int timeoutMs = 5000);
+    // EventsUntil("message"). A message is written before the server accepts it, so after a
+    // successful send it is already there.
     std::vector<QJsonObject> EventsUntilMessage(int timeoutMs = 5000);
     // Every record the server has written so far that nobody has read.
     std::vector<QJsonObject> PendingEvents(int waitMs = 200);
 
   private:
-    std::vector<QJsonObject> Read(int timeoutMs, bool untilMessage);
+    // Until a record of `untilKind`, or while records come when it is empty.
+    std::vector<QJsonObject> Read(int timeoutMs, const QString& untilKind);
 
     QProcess process_;
     QByteArray buffer_;
