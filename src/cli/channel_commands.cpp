@@ -206,6 +206,12 @@ int Settings(const QStringList& arguments) {
         if (words[1].isEmpty()) {
             throw UsageError("a setting needs a name");
         }
+        // The name column holds 100 characters; the engine would only say "truncation".
+        constexpr qsizetype kMaxNameCharacters = 100;
+        if (const qsizetype length = words[1].toUcs4().size(); length > kMaxNameCharacters) {
+            throw UsageError("a setting's name has at most " + std::to_string(kMaxNameCharacters) +
+                             " characters, not " + std::to_string(length));
+        }
         DataModule data(DatabasePath(parser));
         data.Settings().WriteSetting(words[1], words[2]);
         return 0;

@@ -13,15 +13,6 @@ namespace marvolt::cli {
 
 namespace {
 
-// Checks a value against the codes the task editor offers, so the command cannot store what
-// the editor never would.
-void CheckCode(const char* option, int value, int max) {
-    if (value < 0 || value > max) {
-        throw UsageError(std::string("--") + option + " takes a code from 0 to " +
-                         std::to_string(max));
-    }
-}
-
 int AddTask(const QStringList& arguments) {
     QCommandLineParser parser;
     AddDatabaseOption(parser);
@@ -33,23 +24,20 @@ int AddTask(const QStringList& arguments) {
     if (!parser.positionalArguments().isEmpty()) {
         throw UsageError("task add takes options only");
     }
-    const TaskValues values = ReadTaskOptions(parser);
+    const TaskValues values = ReadEditorTaskOptions(parser);
     if (values.idSchedule != 0) {
         throw UsageError("--task-id is not for task add: the database assigns a new task's id");
     }
-    CheckCode("kind", values.vehicleKind, 2);
-    CheckCode("fuel", values.fuel, 3);
-    CheckCode("transmission", values.transmission, 3);
-    CheckCode("seller-type", values.sellerType, 2);
-    CheckCode("damaged", values.damaged, 2);
-    CheckCode("climatisation", values.climatisation, 3);
-    CheckCode("doors", values.doors, 3);
 
     DataModule data(DatabasePath(parser));
     if (!MakeOfferedForKind(data.Database(), values.vehicleKind, values.makeId)) {
         throw UsageError("--make " + std::to_string(values.makeId) +
                          " is no make of the database for --kind " +
                          std::to_string(values.vehicleKind));
+    }
+    if (values.modelId != 0 && !ModelOfMake(data.Database(), values.modelId, values.makeId)) {
+        throw UsageError("--model-id " + std::to_string(values.modelId) +
+                         " is no car model of --make " + std::to_string(values.makeId));
     }
     const int id = SaveTask(data.Database(), TaskRecordOf(values, !parser.isSet(inactive)));
     Print(QStringLiteral("Added task %1\n").arg(id));

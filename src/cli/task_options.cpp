@@ -1,9 +1,12 @@
 #include "cli/task_options.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "cli/options.h"
+#include "scanner/search_address.h"
 
 namespace marvolt::cli {
 
@@ -54,6 +57,45 @@ constexpr TextOption kTextOptions[] = {
     {u"zip", u"ZIP (sent only with a country)", &TaskValues::zip},
 };
 
+// What the task editor's controls hold: its number fields' bounds and its lists' codes.
+struct EditorBounds {
+    const char16_t* name;
+    std::int32_t min;
+    std::int32_t max;
+};
+
+constexpr EditorBounds kEditorBounds[] = {
+    {u"kind", 0, 2},
+    {u"fuel", 0, 3},
+    {u"damaged", 0, 2},
+    {u"transmission", 0, 3},
+    {u"seller-type", 0, 2},
+    {u"doors", 0, 3},
+    {u"climatisation", 0, 3},
+    {u"engine-from", 0, 10000},
+    {u"engine-to", 0, 10000},
+    {u"power-from", 0, 10000},
+    {u"power-to", 0, 10000},
+    {u"price-from", 0, 99999999},
+    {u"price-to", 0, 99999999},
+    {u"mileage-from", 0, 500000},
+    {u"mileage-to", 0, 500000},
+    {u"radius", 0, 1000},
+};
+
+// The editor's first-registration list, newest first.
+constexpr std::int32_t kEditorYears[] = {2013, 2012, 2011, 2010, 2009, 2008, 2007, 2006, 2005, 2004,
+                                         2003, 2002, 2001, 2000, 1999, 1998, 1997, 1996, 1995, 1994,
+                                         1993, 1992, 1991, 1980, 1975, 1970, 1965, 1960, 1900};
+
+// The editor's text fields and how many characters each takes.
+struct TextLimit {
+    const char16_t* name;
+    qsizetype maxCharacters;
+};
+
+constexpr TextLimit kTextLimits[] = {{u"model", 100}, {u"zip", 20}};
+
 QString OptionName(const char16_t* name) {
     return QString::fromUtf16(name);
 }
@@ -69,6 +111,35 @@ long long WholeNumber(const QCommandLineParser& parser, const QString& name, lon
                          text.toStdString() + "\"");
     }
     return value;
+}
+
+// The items as "a, b, c", for a message that shows what an option takes.
+template <typename Items, typename Text>
+std::string Listed(const Items& items, Text text) {
+    std::string out;
+    for (const auto& item : items) {
+        out += (out.empty() ? "" : ", ") + text(item);
+    }
+    return out;
+}
+
+std::int32_t EditorYear(const QCommandLineParser& parser, const char16_t* name,
+                        std::int32_t omitted) {
+    const QString option = OptionName(name);
+    if (!parser.isSet(option)) {
+        return omitted;
+    }
+    const QString text = parser.value(option);
+    bool ok = false;
+    const int year = text.toInt(&ok, 10);
+    if (!ok || std::find(std::begin(kEditorYears), std::end(kEditorYears), year) ==
+                   std::end(kEditorYears)) {
+        throw UsageError(
+            "--" + option.toStdString() + " takes a year of the task editor's list (" +
+            Listed(kEditorYears, [](std::int32_t listed) { return std::to_string(listed); }) +
+            "), not \"" + text.toStdString() + "\"");
+    }
+    return year;
 }
 
 }  // namespace
@@ -97,6 +168,38 @@ TaskValues ReadTaskOptions(const QCommandLineParser& parser) {
         static_cast<std::uint16_t>(WholeNumber(parser, QStringLiteral("radius"), 0, UINT16_MAX));
     for (const auto& option : kTextOptions) {
         task.*option.field = parser.value(OptionName(option.name)).toStdString();
+    }
+    return task;
+}
+
+TaskValues ReadEditorTaskOptions(const QCommandLineParser& parser) {
+    TaskValues task = ReadTaskOptions(parser);
+    for (const auto& bounds : kEditorBounds) {
+        WholeNumber(parser, OptionName(bounds.name), bounds.min, bounds.max);
+    }
+    task.registrationFrom = EditorYear(parser, u"registration-from", 1900);
+    task.registrationTo = EditorYear(parser, u"registration-to", 2013);
+    for (const auto& limit : kTextLimits) {
+        const QString option = OptionName(limit.name);
+        // Characters, not bytes or UTF-16 units: what the database column counts.
+        if (parser.value(option).toUcs4().size() > limit.maxCharacters) {
+            throw UsageError("--" + option.toStdString() + " takes at most " +
+                             std::to_string(limit.maxCharacters) + " characters");
+        }
+    }
+    if (!task.country.empty() && SiteCountryCode(task.country).empty()) {
+        throw UsageError(
+            "--country takes a country of the task editor's list (" +
+            Listed(SiteCountries(),
+                   [](const SiteCountry& country) { return std::string(country.name); }) +
+            "), not \"" + task.country + "\"");
+    }
+    const bool car = task.vehicleKind == 0;
+    if (!car && task.modelId != 0) {
+        throw UsageError("--model-id is for cars (--kind 0); other kinds take --model");
+    }
+    if (car && !task.model.empty()) {
+        throw UsageError("--model is for motorcycles and trucks; cars take --model-id");
     }
     return task;
 }

@@ -106,7 +106,8 @@ bool MakeOfferedForKind(const QSqlDatabase& database, int vehicleKind, int idMak
 bool ModelOfMake(const QSqlDatabase& database, int idModel, int idMake) {
     Statement query(
         database,
-        QStringLiteral("SELECT COUNT(*) FROM MODEL WHERE ID = :ID AND ID_MAKE = :ID_MAKE"));
+        QStringLiteral(
+            "SELECT COUNT(*) FROM MODEL WHERE ID = :ID AND ID_MAKE = :ID_MAKE AND KIND = 0"));
     query.Bind(QStringLiteral(":ID"), idModel).Bind(QStringLiteral(":ID_MAKE"), idMake);
     return CountsAny(query);
 }

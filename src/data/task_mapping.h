@@ -20,7 +20,8 @@ TaskRecord TaskRecordOf(const TaskValues& values, bool active);
 // 2 trucks).
 bool MakeOfferedForKind(const QSqlDatabase& database, int vehicleKind, int idMake);
 
-// Whether the model exists and belongs to the make.
+// Whether the task editor lists the model for the make: a car model (KIND 0, the only kind it
+// lists models for) of that make.
 bool ModelOfMake(const QSqlDatabase& database, int idModel, int idMake);
 
 }  // namespace marvolt

@@ -32,12 +32,7 @@ constexpr std::array<std::string_view, 4> kClimatisations = {
 constexpr std::array<std::string_view, 4> kDoors = {"", "TWO_OR_THREE", "FOUR_OR_FIVE",
                                                     "SIX_OR_SEVEN"};
 
-struct CountryRow {
-    std::string_view name;  // as the task editor offers it, compared exactly
-    std::string_view code;
-};
-
-constexpr std::array<CountryRow, 7> kCountries = {{
+constexpr std::array<SiteCountry, 7> kCountries = {{
     {"Poland", "PL"},
     {"Germany", "DE"},
     {"Italy", "IT"},
@@ -59,7 +54,42 @@ std::string Number(std::int32_t value) {
     return std::to_string(value);
 }
 
+bool IsUnreserved(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
+}
+
 }  // namespace
+
+std::string PercentEncode(std::string_view text) {
+    static constexpr char kHexDigits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (IsUnreserved(c)) {
+            out += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            out += '%';
+            out += kHexDigits[byte >> 4];
+            out += kHexDigits[byte & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::span<const SiteCountry> SiteCountries() {
+    return kCountries;
+}
+
+std::string_view SiteCountryCode(std::string_view country) {
+    for (const SiteCountry& row : kCountries) {
+        if (row.name == country) {
+            return row.code;
+        }
+    }
+    return {};
+}
 
 SearchAddress::SearchAddress(std::string siteBaseUrl) : siteBaseUrl_(std::move(siteBaseUrl)) {}
 
@@ -104,7 +134,7 @@ void SearchAddress::SetModelId(std::int32_t modelId) {
 
 void SearchAddress::SetModelDescription(std::string_view model) {
     values_.model = std::string(model);
-    Append("makeModelVariant1.modelDescription=" + values_.model);
+    Append("makeModelVariant1.modelDescription=" + PercentEncode(model));
 }
 
 void SearchAddress::SetFuel(std::int32_t fuel) {
@@ -139,17 +169,14 @@ void SearchAddress::SetSellerType(std::int32_t sellerType) {
 // "&&" before each of them; the site accepts that.
 void SearchAddress::SetCountry(std::string_view country) {
     values_.country = std::string(country);
-    for (const CountryRow& row : kCountries) {
-        if (row.name == country) {
-            Append("&ambitCountry=" + std::string(row.code));
-            return;
-        }
+    if (const std::string_view code = SiteCountryCode(country); !code.empty()) {
+        Append("&ambitCountry=" + std::string(code));
     }
 }
 
 void SearchAddress::SetZip(std::string_view zip) {
     values_.zip = std::string(zip);
-    Append("&zipcode=" + values_.zip);
+    Append("&zipcode=" + PercentEncode(zip));
 }
 
 void SearchAddress::SetRadius(std::uint16_t radius) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -8,9 +9,25 @@
 
 namespace marvolt {
 
+// A text as a query value: the unreserved characters of RFC 3986 (ASCII letters, digits,
+// "-", ".", "_", "~") stay, every other byte becomes "%XX" with upper-case hexadecimal digits.
+std::string PercentEncode(std::string_view text);
+
+// A country as the task editor offers it, by its English name, and the site's code for it.
+struct SiteCountry {
+    std::string_view name;
+    std::string_view code;
+};
+
+// The seven countries in the order the task editor lists them.
+std::span<const SiteCountry> SiteCountries();
+// The code of a country name, compared exactly ("Germany": "DE"); empty for any other text.
+std::string_view SiteCountryCode(std::string_view country);
+
 // The address of the site's search page for one task: which listings of the last day match
 // it, newest first. SetVehicleKind starts the address; every other setter appends its
-// parameters in the order it is called. Each setter also keeps its value.
+// parameters in the order it is called. Each setter also keeps its value. The free texts (model
+// and zip code) go in percent-encoded, so a blank or an "&" stays part of its value.
 class SearchAddress {
   public:
     // The site's scheme, host and port, without a trailing "/".

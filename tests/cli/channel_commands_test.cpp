@@ -10,8 +10,10 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "data/data_module.h"
 #include "simulator/simulator.h"
 #include "support/smtp_test_server.h"
 #include "support/temp_database.h"
@@ -100,6 +102,26 @@ TEST_F(ChannelCommandsTest, SettingsGetAndSetRoundTrip) {
     EXPECT_EQ(run.exitCode, 2);
     run = Marvolt({QStringLiteral("settings"), QStringLiteral("remove"), QStringLiteral("x")});
     EXPECT_EQ(run.exitCode, 2);
+}
+
+// The name column holds 100 characters; a longer name is refused before the database sees it.
+TEST_F(ChannelCommandsTest, SettingsSetRefusesANameOverOneHundredCharacters) {
+    const QString longest = QString::fromUtf8("\xC3\xBC").repeated(100);  // 200 bytes
+    Set(longest.toUtf8().constData(), QStringLiteral("kept"));
+    EXPECT_EQ(Get(longest.toUtf8().constData()), "kept\n");
+
+    const Outcome run = Marvolt({QStringLiteral("settings"), QStringLiteral("set"),
+                                 QStringLiteral("k").repeated(101), QStringLiteral("value")});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.err.toStdString(), HasSubstr("at most 100 characters"));
+    EXPECT_TRUE(run.out.isEmpty());
+    DataModule data(database_.Path());
+    QSqlQuery count(data.Database());
+    ASSERT_TRUE(
+        count.exec(QStringLiteral("SELECT COUNT(*) FROM CONFIGURATION WHERE \"NAME\" STARTING "
+                                  "WITH 'k'")));
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(count.value(0).toInt(), 0) << "nothing stored under a cut name";
 }
 
 TEST_F(ChannelCommandsTest, ChannelSwitchesAreStoredAsEntryNumbers) {

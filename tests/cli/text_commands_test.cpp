@@ -248,14 +248,40 @@ TEST_F(SearchUrlCommandTest, EveryOptionReachesItsColumn) {
     EXPECT_TRUE(run.out.startsWith(prefix)) << run.out.toStdString();
     EXPECT_TRUE(run.out.endsWith(
         "&scopeId=MB&sortPath=creationTime&defaultOrder=DESCENDING&useCase=ChangeSortOrder"
-        "&daysAfterCreation=1&makeModelVariant1.makeId=7&makeModelVariant1.modelDescription=R "
-        "1200 GS&fuels=PETROL&damageUnrepaired=ALSO_DAMAGE_UNREPAIRED"
+        "&daysAfterCreation=1&makeModelVariant1.makeId=7&makeModelVariant1.modelDescription="
+        "R%201200%20GS&fuels=PETROL&damageUnrepaired=ALSO_DAMAGE_UNREPAIRED"
         "&transmissions=AUTOMATIC_GEAR&adLimitation=ONLY_DEALER_ADS&&zipcode=80-831"
         "&&zipcodeRadius=100&doorCount=FOUR_OR_FIVE"
         "&climatisation=MANUAL_OR_AUTOMATIC_CLIMATISATION&minPowerAsArray=40&minPowerAsArray=KW"
         "&maxPowerAsArray=90&maxPowerAsArray=KW&minCubicCapacity=600&maxCubicCapacity=1300"
         "&minPrice=1000&maxPrice=9000&minMileage=10&maxMileage=50000"
         "&minFirstRegistrationDate=2001-01-01&maxFirstRegistrationDate=2020-12-31\n"))
+        << run.out.toStdString();
+}
+
+TEST_F(SearchUrlCommandTest, FreeTextsArePercentEncoded) {
+    const Outcome run = SearchUrl({QStringLiteral("--kind=1"), QStringLiteral("--model=R 1250 GS"),
+                                   QStringLiteral("--country=Germany"),
+                                   QString::fromUtf8("--zip=10115 M\xC3\xBChlenbeck&x=1")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.endsWith(
+        "&makeModelVariant1.makeId=0&makeModelVariant1.modelDescription=R%201250%20GS"
+        "&damageUnrepaired=NO_DAMAGE_UNREPAIRED&&ambitCountry=DE"
+        "&&zipcode=10115%20M%C3%BChlenbeck%26x%3D1&&zipcodeRadius=0\n"))
+        << run.out.toStdString();
+}
+
+// The raw column values go through as they are: the task editor's bounds are for task add.
+TEST_F(SearchUrlCommandTest, TakesValuesTheEditorWouldNot) {
+    const Outcome run =
+        SearchUrl({QStringLiteral("--price-to=100000000"), QStringLiteral("--radius=5000"),
+                   QStringLiteral("--country=Germany"), QStringLiteral("--zip=1"),
+                   QStringLiteral("--registration-to=2024")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(
+        run.out.endsWith("&&zipcode=1&&zipcodeRadius=5000&minPrice=0&maxPrice=100000000"
+                         "&minFirstRegistrationDate=0-01-01"
+                         "&maxFirstRegistrationDate=2024-12-31\n"))
         << run.out.toStdString();
 }
 

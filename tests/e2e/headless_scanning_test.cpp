@@ -109,7 +109,9 @@ TEST_F(HeadlessScanningTest, TaskCommandsStoreWhatTheEditorWould) {
 
 TEST_F(HeadlessScanningTest, RunPrintsAndStoresNewVehiclesAndStopsOnSigterm) {
     ASSERT_EQ(Marvolt({QStringLiteral("init-db")}).exitCode, 0);
-    const sim::Listing car = site_.SomeCar();
+    sim::Listing car = site_.SomeCar();
+    // Without years the task spans the editor's whole year list, which ends at 2013.
+    car.registrationYear = 2010;
     ASSERT_EQ(
         Marvolt({QStringLiteral("task"), QStringLiteral("add"), QStringLiteral("--make"),
                  QString::number(car.makeId), QStringLiteral("--damaged"), QStringLiteral("1")})

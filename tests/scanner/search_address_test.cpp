@@ -1,7 +1,9 @@
 #include "scanner/search_address.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "scanner/task_hand_over.h"
@@ -27,6 +29,11 @@ std::string ParametersOf(const TaskValues& task) {
     const std::string prefix = kBase + kCarSearch;
     EXPECT_EQ(url.substr(0, prefix.size()), prefix);
     return url.substr(std::min(prefix.size(), url.size()));
+}
+
+CURLUcode ParseUrl(const std::string& url) {
+    const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), curl_url_cleanup);
+    return curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0);
 }
 
 TEST(SearchAddressTest, WorkedExampleCarTask) {
@@ -105,14 +112,68 @@ TEST(SearchAddressTest, OtherVehicleKindsSendTheModelText) {
                   "&makeModelVariant1.makeId=0&makeModelVariant1.modelDescription="
                   "&damageUnrepaired=NO_DAMAGE_UNREPAIRED");
     task.vehicleKind = 2;
-    task.model = "Actros 1845 & more";
+    task.model = "Actros";
     const std::string url = AddressOf(task);
     EXPECT_NE(url.find("/lkw/search.html?"), std::string::npos) << url;
     EXPECT_NE(url.find("&scopeId=AT&"), std::string::npos) << url;
-    // Texts go in as they are, without percent-encoding.
-    EXPECT_NE(url.find("&makeModelVariant1.modelDescription=Actros 1845 & more&"),
+    EXPECT_NE(url.find("&makeModelVariant1.modelDescription=Actros&"), std::string::npos) << url;
+}
+
+TEST(SearchAddressTest, PercentEncodesEveryByteButTheUnreservedOnes) {
+    const struct {
+        const char* text;
+        const char* encoded;
+    } cases[] = {
+        {"", ""},
+        {"AZaz09-._~", "AZaz09-._~"},
+        {"R 1250 GS", "R%201250%20GS"},
+        {"a&b=c+d", "a%26b%3Dc%2Bd"},
+        {"50%", "50%25"},
+        {"#?/:@!$'()*,;[]", "%23%3F%2F%3A%40%21%24%27%28%29%2A%2C%3B%5B%5D"},
+        {"\"<>\\^`{|}", "%22%3C%3E%5C%5E%60%7B%7C%7D"},
+        {"\x01\t\r\n\x7F", "%01%09%0D%0A%7F"},
+        {"M\xC3\xBCnchen", "M%C3%BCnchen"},  // two bytes of one character
+        {"\xE2\x82\xAC \xF0\x9F\x9A\x97", "%E2%82%AC%20%F0%9F%9A%97"},  // three and four
+        {"\xFF", "%FF"},  // not UTF-8: still byte by byte
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PercentEncode(c.text), c.encoded) << c.text;
+    }
+    EXPECT_EQ(PercentEncode(std::string_view("a\0b", 3)), "a%00b");
+}
+
+// A blank would make the address invalid and an "&" would start a parameter of its own.
+TEST(SearchAddressTest, ModelAndZipTextsArePercentEncoded) {
+    TaskValues motorcycle;
+    motorcycle.vehicleKind = 1;
+    motorcycle.model = "R 1250 GS & Adventure";
+    const std::string url = AddressOf(motorcycle);
+    EXPECT_NE(url.find("&makeModelVariant1.modelDescription=R%201250%20GS%20%26%20Adventure"
+                       "&damageUnrepaired="),
               std::string::npos)
         << url;
+
+    TaskValues car;
+    car.country = "Germany";
+    car.zip = "10115 Berlin-M\xC3\xBCggelheim";
+    car.radius = 10;
+    EXPECT_EQ(ParametersOf(car),
+              "&makeModelVariant1.makeId=0&damageUnrepaired=NO_DAMAGE_UNREPAIRED&&ambitCountry=DE"
+              "&&zipcode=10115%20Berlin-M%C3%BCggelheim&&zipcodeRadius=10");
+
+    // libcurl refuses an address with a blank in it: such a task could never scan.
+    for (const std::string& address : {url, AddressOf(car)}) {
+        EXPECT_EQ(ParseUrl(address), CURLUE_OK) << address;
+    }
+    EXPECT_NE(ParseUrl(kBase + "/auto/search.html?zipcode=10115 Berlin"), CURLUE_OK);
+
+    // What the scanner keeps and reads back is the text itself.
+    SearchAddress address(kBase);
+    address.SetVehicleKind(0);
+    address.SetZip("1 0&1");
+    address.SetModelDescription("a b");
+    EXPECT_EQ(address.Zip(), "1 0&1");
+    EXPECT_EQ(address.Values().model, "a b");
 }
 
 TEST(SearchAddressTest, CodedParameters) {
@@ -178,7 +239,7 @@ TEST(SearchAddressTest, CountryZipAndRadius) {
         {"France", "", "&&ambitCountry=FR&&zipcode="},
         {"", "10115", ""},  // no zip code or radius without a country
         // A name outside the table sends no country, but zip code and radius still go.
-        {"Deutschland", "1 0&1", "&&zipcode=1 0&1&&zipcodeRadius=20"},
+        {"Deutschland", "10115", "&&zipcode=10115&&zipcodeRadius=20"},
         {"germany", "", "&&zipcode="},
     };
     for (const auto& c : cases) {
