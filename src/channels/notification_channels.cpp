@@ -104,8 +104,13 @@ void NotificationChannels::Send(const PreparedNotification& notification,
     }
 }
 
-void NotificationChannels::Notify(const CarInfo& car) {
-    Send(Prepare(car), events_);
+std::shared_future<void> NotificationChannels::Notify(const CarInfo& car) {
+    PreparedNotification prepared = Prepare(car);
+    if (worker_ == nullptr) {
+        Send(prepared, events_);
+        return {};
+    }
+    return worker_->Enqueue([this, prepared = std::move(prepared)] { Send(prepared, events_); });
 }
 
 }  // namespace marvolt

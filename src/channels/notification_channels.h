@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "channels/channel_worker.h"
 #include "channels/notification_dispatch.h"
 #include "channels/send_mail.h"
 #include "channels/sms_gateway.h"
@@ -76,9 +77,14 @@ class NotificationChannels : public NotificationDispatch {
     // channel is done. Never raises for a channel's failure.
     void Send(const PreparedNotification& notification, const EventSink& events) const;
 
-    // Prepare and Send on the calling thread, events to the sink given at construction: `marvolt
-    // run`.
-    void Notify(const CarInfo& car) override;
+    // Sends through `worker` from now on (null: on the calling thread). The worker must
+    // outlive every Notify that uses it.
+    void SetWorker(ChannelWorker* worker) { worker_ = worker; }
+
+    // Prepare on the calling thread, then Send: on the worker when one is set (the future is
+    // ready once it has sent), otherwise at once. Events go to the sink given at construction,
+    // on the thread that sends.
+    std::shared_future<void> Notify(const CarInfo& car) override;
 
   private:
     SettingsStore& settings_;
@@ -88,6 +94,7 @@ class NotificationChannels : public NotificationDispatch {
     const DebugLog log_;
     bool smsEnabled_ = false;
     bool emailEnabled_ = false;
+    ChannelWorker* worker_ = nullptr;
 };
 
 }  // namespace marvolt

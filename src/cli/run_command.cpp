@@ -2,6 +2,7 @@
 // its scanner; every found vehicle is stored, printed and announced through the SMS and
 // e-mail channels that the settings switch on. SIGINT or SIGTERM ends it within a second.
 #include <cstdio>
+#include <cstdlib>
 
 #include "channels/notification_channels.h"
 #include "cli/commands.h"
@@ -53,15 +54,20 @@ int Run(const QStringList& arguments) {
     const DebugLog trace = parser.isSet(verbose) ? log : DebugLog([](std::string_view) {});
 
     NotificationChannels channels(data.Settings(), config, PrintEvent, EnglishText, log);
+    // SMS and e-mail leave the loop's thread, so a slow server never delays a stop signal.
+    // Declared after the channels, so it ends (and waits for its sending) before they go.
+    ChannelWorker sender;
+    channels.SetWorker(&sender);
     channels.SetSmsEnabled(data.Settings().ReadSettingInteger(keys::kSmsNotification, 0) != 0);
     channels.SetEmailEnabled(data.Settings().ReadSettingInteger(keys::kEmailNotification, 0) != 0);
     Intake intake(data, &channels, {}, log);
 
     HandOverQueue handOver;
     ScannerSupervisor supervisor(handOver, {config.siteBaseUrl.toStdString(), Pacing(), trace});
-    supervisor.StartScanners(data, [&](CheckThread&, const CarInfo& car) {
-        intake.CarFound(car);
+    supervisor.StartScanners(data, [&](CheckThread& scanner, const CarInfo& car) {
+        const std::shared_future<void> sending = intake.CarFound(car);
         PrintFound(car);
+        scanner.WaitAfterHandOver(sending);
     });
     std::fprintf(stderr, "marvolt run: %d active task(s) on %s, SMS %s, e-mail %s; Ctrl+C stops.\n",
                  supervisor.RunningCount(), qPrintable(config.siteBaseUrl),
@@ -70,6 +76,14 @@ int Run(const QStringList& arguments) {
         handOver.RunPending(std::chrono::milliseconds(100));
     }
     supervisor.Shutdown();
+    sender.Close();
+    if (!sender.WaitIdle(std::chrono::milliseconds(500))) {
+        // A message still in the hands of a slow server; waiting for it would break the
+        // promise of a prompt stop, and every vehicle is already stored.
+        std::fprintf(stderr, "marvolt run: stopped while a message was being sent\n");
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     std::fprintf(stderr, "marvolt run: stopped\n");
     return 0;
 }

@@ -24,14 +24,16 @@ void AfterStore(const DebugLog& log, const char* what, const CarInfo& car, Step 
 
 }  // namespace
 
-void Intake::CarFound(const CarInfo& car) {
+std::shared_future<void> Intake::CarFound(const CarInfo& car) {
     data_.InsertResult(car);
     if (onStored_) {
         AfterStore(log_, "Reloading the results", car, [&] { onStored_(car.IdSchedule); });
     }
+    std::shared_future<void> sending;
     if (dispatch_ != nullptr) {
-        AfterStore(log_, "Announcing", car, [&] { dispatch_->Notify(car); });
+        AfterStore(log_, "Announcing", car, [&] { sending = dispatch_->Notify(car); });
     }
+    return sending;
 }
 
 }  // namespace marvolt

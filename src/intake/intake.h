@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 
 #include "core/debug_log.h"
 
@@ -14,6 +15,7 @@ class NotificationDispatch;
 // that a vehicle of its task arrived, then announces it. Only a failed store is raised to the
 // caller (the scanner's hand-over), so the scanner tries the listing again; once the vehicle
 // is stored, a failing reload or announcement is logged and never makes it stored twice.
+// What the channels still send elsewhere comes back as a future (see NotificationDispatch).
 class Intake {
   public:
     using StoredHandler = std::function<void(int idSchedule)>;
@@ -22,7 +24,7 @@ class Intake {
            DebugLog log = DebugLog())
         : data_(data), dispatch_(dispatch), onStored_(std::move(onStored)), log_(std::move(log)) {}
 
-    void CarFound(const CarInfo& car);
+    std::shared_future<void> CarFound(const CarInfo& car);
 
   private:
     DataModule& data_;

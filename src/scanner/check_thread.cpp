@@ -165,6 +165,7 @@ void CheckThread::HandleListing(std::int32_t id) {
     }
     failedTries_.erase(id);
     AddKnownId(id);
+    WaitForTheRest();
 }
 
 void CheckThread::CountFailure(std::int32_t id, const std::string& why) {
@@ -198,6 +199,17 @@ void CheckThread::DeliverCar() {
     if (onCarFound_) {
         onCarFound_(*this, carInfo_);
     }
+}
+
+void CheckThread::WaitForTheRest() {
+    if (!rest_.valid()) {
+        return;
+    }
+    // Short waits, so a stop is noticed while a slow mail server holds the rest up.
+    while (rest_.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready &&
+           !StopRequested()) {
+    }
+    rest_ = {};
 }
 
 std::string CheckThread::SiteUrl(const std::string& address) const {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -50,6 +51,10 @@ class CheckThread {
     // The setters of the task's values; they build the search address.
     SearchAddress& Search() { return search_; }
     void SetOnCarFound(CarFoundHandler handler) { onCarFound_ = std::move(handler); }
+    // Called by the receiver, on the owner's thread: the rest of this vehicle's road that runs
+    // elsewhere (sending it by SMS and e-mail). After the hand-over the scanner waits for it,
+    // or for a stop, before it goes on, so vehicles are announced at the pace they are found.
+    void WaitAfterHandOver(std::shared_future<void> rest) { rest_ = std::move(rest); }
 
     // Lets the thread run; called once, after the known ids, the receiver and the values.
     void Start();
@@ -71,6 +76,7 @@ class CheckThread {
     void CountFailure(std::int32_t id, const std::string& why);
     void LoadPicture();
     void DeliverCar();
+    void WaitForTheRest();
     void ErrorPath(const std::string& message);
     // Waits `slices` slices, or less when a stop is requested.
     void Pause(int slices);
@@ -88,6 +94,7 @@ class CheckThread {
     std::unordered_map<std::int32_t, int> failedTries_;  // listings to be tried again
     CarInfo carInfo_;
     CarFoundHandler onCarFound_;
+    std::shared_future<void> rest_;
     bool firstPassDone_ = false;
 
     std::mutex mutex_;  // guards stop_, aborted_ and the swap of http_

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "data/data_module.h"
+#include "data/task_store.h"
 #include "support/test_site.h"
 
 namespace marvolt::test {
@@ -153,6 +154,88 @@ TEST_F(HeadlessScanningTest, RunPrintsAndStoresNewVehiclesAndStopsOnSigterm) {
     DataModule data(database_);
     const std::vector<int> stored = data.KnownIds(1);
     EXPECT_NE(std::find(stored.begin(), stored.end(), printed), stored.end());
+}
+
+// SIGTERM ends `marvolt run` within a second whatever its scanners are doing: pausing between
+// passes, waiting for a search page that hangs, or receiving a page or picture that trickles
+// in; with a thousand active tasks as with one.
+TEST_F(HeadlessScanningTest, RunEndsWithinASecondOfSigtermWhateverTheScannersDo) {
+    const struct {
+        const char* name;
+        int tasks;
+        std::vector<sim::RequestKind> trickling;
+        bool searchHangs;
+    } cases[] = {
+        {"pausing", 1, {}, false},
+        {"a search page that hangs", 3, {}, true},
+        {"pages and pictures that trickle in",
+         3,
+         {sim::RequestKind::Detail, sim::RequestKind::Picture},
+         false},
+        {"a thousand tasks", 1000, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(database_);
+        ASSERT_EQ(Marvolt({QStringLiteral("init-db")}).exitCode, 0);
+        sim::Listing car = site_.SomeCar();
+        car.registrationYear = 2010;
+        car.hasPicture = true;
+        {
+            DataModule data(database_);
+            TaskRecord task;
+            task.idMake = car.makeId;
+            task.damaged = 1;
+            task.registrationFrom = QStringLiteral("1900");
+            for (int i = 0; i < c.tasks; ++i) {
+                SaveTask(data.Database(), task);
+            }
+        }
+        site_.Site().ClearFaults();
+        for (const sim::RequestKind kind : c.trickling) {
+            site_.Site().SetFault(kind, sim::Fault::Trickle, {.probability = 1.0});
+        }
+        if (c.searchHangs) {
+            site_.Site().SetFault(sim::RequestKind::Search, sim::Fault::Delay,
+                                  {.probability = 1.0});
+        }
+
+        QProcess run;
+        Prepare(run, {QStringLiteral("run"), QStringLiteral("--verbose")});
+        // Waits until every scanner runs and, unless the search hangs, one has made a later
+        // pass; with trickling pages, until a listing published after that is being read.
+        QString err;
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        const auto seen = [&](const QString& part) {
+            while (!err.contains(part) && std::chrono::steady_clock::now() < deadline) {
+                run.waitForReadyRead(100);
+                err += QString::fromUtf8(run.readAllStandardError());
+            }
+            return err.contains(part);
+        };
+        ASSERT_TRUE(seen(QStringLiteral(" active task(s)"))) << err.toStdString();
+        if (!c.searchHangs) {
+            ASSERT_TRUE(seen(QStringLiteral("Opening "))) << err.toStdString();
+        }
+        if (!c.trickling.empty()) {
+            site_.Publish(car);
+            ASSERT_TRUE(seen(QStringLiteral("Evaluating page")) ||
+                        seen(QStringLiteral("failed, to be tried again")))
+                << err.toStdString();
+        }
+        std::this_thread::sleep_for(300ms);
+
+        const auto asked = std::chrono::steady_clock::now();
+        ::kill(static_cast<pid_t>(run.processId()), SIGTERM);
+        ASSERT_TRUE(run.waitForFinished(10000));
+        const auto took = std::chrono::steady_clock::now() - asked;
+        EXPECT_LT(took, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                            << " ms";
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), 0);
+        EXPECT_TRUE(QString::fromUtf8(run.readAllStandardError())
+                        .contains(QStringLiteral("marvolt run: stopped")));
+    }
 }
 
 }  // namespace

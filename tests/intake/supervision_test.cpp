@@ -23,11 +23,12 @@ using namespace std::chrono_literals;
 // Records what the intake passes on to the channels.
 class RecordingDispatch : public NotificationDispatch {
   public:
-    void Notify(const CarInfo& car) override {
+    std::shared_future<void> Notify(const CarInfo& car) override {
         notified.push_back(car.Id);
         if (fail) {
             throw std::runtime_error("the mail server is gone");
         }
+        return {};
     }
     std::vector<std::int32_t> notified;
     bool fail = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <thread>
 
 #include "scanner_harness.h"
@@ -172,6 +173,37 @@ TEST(CheckThread, VehicleTheOwnerCouldNotStoreIsHandedOverAgain) {
     ASSERT_TRUE(harness.RunOnePass());
     ASSERT_TRUE(harness.RunOnePass());
     EXPECT_EQ(stored, std::vector<std::int32_t>{published.id});
+}
+
+// The receiver may leave the rest of a vehicle's road to another thread (sending it by SMS and
+// e-mail): the scanner goes on with the next listing only once that is done, or once it is
+// told to stop.
+TEST(CheckThread, WaitsForTheRestOfAVehiclesRoadBeforeTheNextListing) {
+    ScannerHarness harness;
+    const sim::Listing car = harness.SomeCar();
+    CheckThread& scanner = harness.MakeScanner();
+    std::vector<std::promise<void>> rests;
+    std::vector<std::int32_t> found;
+    scanner.SetOnCarFound([&](CheckThread& self, const CarInfo& vehicle) {
+        found.push_back(vehicle.Id);
+        self.WaitAfterHandOver(rests.emplace_back().get_future().share());
+    });
+    scanner.Start();
+    ASSERT_TRUE(harness.PumpUntil([&] { return harness.Gate().Waiting(); }));
+
+    harness.Publish(car);
+    harness.Publish(car);
+    harness.Gate().Release();
+    ASSERT_TRUE(harness.PumpUntil([&] { return found.size() == 1; }));
+    std::this_thread::sleep_for(100ms);
+    harness.PumpUntil([] { return false; }, 50ms);
+    EXPECT_EQ(found.size(), 1u) << "the second listing waits for the first one's rest";
+    rests.front().set_value();
+    ASSERT_TRUE(harness.PumpUntil([&] { return found.size() == 2; }));
+
+    scanner.RequestStop();
+    ASSERT_TRUE(harness.PumpUntil([&] { return scanner.Finished(); }, 5s))
+        << "a stop ends the wait for a rest that never comes";
 }
 
 // After a restart the scanner knows the listings stored for its task; when the first page
