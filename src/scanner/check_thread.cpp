@@ -128,8 +128,17 @@ void CheckThread::WalkEntries(const std::string& pageText) {
         retrying.insert(id);
     }
     const IdScan scan = ScanNewIds(pageText, knownIds_, retrying);
-    for (const std::int32_t id : scan.ids) {
-        HandleListing(id);
+    for (auto id = scan.ids.begin(); id != scan.ids.end(); ++id) {
+        try {
+            HandleListing(*id);
+        } catch (...) {
+            // The pass ends here. The listings after this one were not tried: they wait like
+            // failed ones, or the ones stored above them would hide them from the next walk.
+            for (auto later = id + 1; later != scan.ids.end(); ++later) {
+                failedTries_.try_emplace(*later, 0);
+            }
+            throw;
+        }
     }
     if (!scan.error.empty()) {
         throw ConversionError(scan.error);

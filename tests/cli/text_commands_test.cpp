@@ -161,6 +161,26 @@ TEST(ExtractCommandTest, ConversionErrorPrintsNothingAndFails) {
     EXPECT_TRUE(run.err.contains("[Marvolt Scanner] Evaluating page\n"));
 }
 
+TEST(ExtractCommandTest, PageThatHoldsNoVehiclePrintsNothingAndFails) {
+    const struct {
+        const char* name;
+        QByteArray body;
+        const char* reason;
+    } cases[] = {
+        {"empty", "", "empty or not well-formed UTF-8"},
+        {"not UTF-8", "<h1 class=\"makeModelDescription\">Caf\xE9</h1>",
+         "empty or not well-formed UTF-8"},
+        {"no headline", "<h1 class=\"makeModelDescription\"></h1><p>Price</p>",
+         "gives no headline"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = Marvolt({QStringLiteral("extract"), QStringLiteral("-")}, c.body);
+        EXPECT_EQ(run.exitCode, 1) << c.name;
+        EXPECT_TRUE(run.out.isEmpty()) << c.name << ": " << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(c.reason)) << c.name << ": " << run.err.toStdString();
+    }
+}
+
 TEST(ExtractCommandTest, MissingFileAndExtraArguments) {
     Outcome run = Marvolt({QStringLiteral("extract"), QStringLiteral("/nonexistent/page.html")});
     EXPECT_EQ(run.exitCode, 1);

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <thread>
 
 #include "data/data_module.h"
@@ -236,6 +238,121 @@ TEST_F(HeadlessScanningTest, RunEndsWithinASecondOfSigtermWhateverTheScannersDo)
         EXPECT_TRUE(QString::fromUtf8(run.readAllStandardError())
                         .contains(QStringLiteral("marvolt run: stopped")));
     }
+}
+
+// A soak under mixed faults of every kind: every listing published for the task is printed
+// exactly once, or given up after three failed tries with a trace line; no vehicle is printed
+// blank. Runs a minute; MARVOLT_SOAK_SECONDS sets another length for a longer run by hand.
+TEST_F(HeadlessScanningTest, RunUnderMixedFaultsLosesNothingAndReportsNothingTwice) {
+    const int seconds = qEnvironmentVariableIsSet("MARVOLT_SOAK_SECONDS")
+                            ? qEnvironmentVariableIntValue("MARVOLT_SOAK_SECONDS")
+                            : 60;
+    ASSERT_EQ(Marvolt({QStringLiteral("init-db")}).exitCode, 0);
+    sim::Listing car = site_.SomeCar();
+    car.registrationYear = 2010;
+    car.hasPicture = true;
+    ASSERT_EQ(
+        Marvolt({QStringLiteral("task"), QStringLiteral("add"), QStringLiteral("--make"),
+                 QString::number(car.makeId), QStringLiteral("--damaged"), QStringLiteral("1")})
+            .exitCode,
+        0);
+    using sim::Fault;
+    using sim::RequestKind;
+    const struct {
+        RequestKind kind;
+        Fault fault;
+        double probability;
+    } faults[] = {
+        {RequestKind::Search, Fault::Status503, 0.03},
+        {RequestKind::Search, Fault::Drop, 0.03},
+        {RequestKind::Detail, Fault::BadUtf8, 0.10},
+        {RequestKind::Detail, Fault::PriceWithDot, 0.05},
+        {RequestKind::Detail, Fault::Status500, 0.05},
+        {RequestKind::Detail, Fault::Drop, 0.03},
+        {RequestKind::Picture, Fault::MissingPicture, 0.10},
+        {RequestKind::Picture, Fault::Status503, 0.05},
+    };
+    for (const auto& f : faults) {
+        site_.Site().SetFault(f.kind, f.fault, {.probability = f.probability});
+    }
+
+    QProcess run;
+    Prepare(run, {QStringLiteral("run"), QStringLiteral("--verbose")});
+    QString out;
+    QString err;
+    const auto read = [&] {
+        run.waitForReadyRead(100);
+        out += QString::fromUtf8(run.readAllStandardOutput());
+        err += QString::fromUtf8(run.readAllStandardError());
+    };
+    // Publishing starts once the first pass has learnt the page: a later pass has begun.
+    const auto started = std::chrono::steady_clock::now() + 60s;
+    while (!err.contains(QStringLiteral("Opening ")) &&
+           std::chrono::steady_clock::now() < started) {
+        read();
+    }
+    ASSERT_TRUE(err.contains(QStringLiteral("Opening "))) << err.toStdString();
+    std::vector<std::int32_t> published;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    auto next = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < end) {
+        if (std::chrono::steady_clock::now() >= next) {
+            published.push_back(site_.Publish(car).id);
+            next += 2s;
+        }
+        read();
+    }
+    // The last listings get time for their passes, and their retries after an error pause.
+    site_.Site().ClearFaults();
+    const auto settle = std::chrono::steady_clock::now() + 90s;
+    const auto accounted = [&](std::int32_t id) {
+        const QString listing = QString::number(id);
+        return out.contains(QStringLiteral("\tlisting ") + listing + QLatin1Char('\t')) ||
+               err.contains(QStringLiteral("Listing ") + listing + QStringLiteral(" given up"));
+    };
+    while (!std::ranges::all_of(published, accounted) &&
+           std::chrono::steady_clock::now() < settle) {
+        read();
+    }
+    ::kill(static_cast<pid_t>(run.processId()), SIGTERM);
+    ASSERT_TRUE(run.waitForFinished(10000));
+    read();
+
+    std::map<std::int32_t, int> printed;
+    int blank = 0;
+    for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        ASSERT_EQ(fields.size(), 4) << line.toStdString();
+        ++printed[fields[1].section(QLatin1Char(' '), 1).toInt()];
+        blank += fields[2].isEmpty() || fields[3] == QStringLiteral("0 EUR") ? 1 : 0;
+    }
+    int missing = 0;
+    int givenUp = 0;
+    int duplicates = 0;
+    for (const std::int32_t id : published) {
+        const bool wasGivenUp = err.contains(QStringLiteral("Listing %1 given up").arg(id));
+        givenUp += wasGivenUp ? 1 : 0;
+        if (printed.count(id) == 0 && !wasGivenUp) {
+            ++missing;
+            ADD_FAILURE() << "listing " << id << " was lost; its trace lines:\n"
+                          << err.split(QLatin1Char('\n'))
+                                 .filter(QString::number(id))
+                                 .join(QLatin1Char('\n'))
+                                 .toStdString();
+        }
+        EXPECT_FALSE(printed.count(id) > 0 && wasGivenUp) << id;
+    }
+    for (const auto& [id, times] : printed) {
+        duplicates += times > 1 ? times - 1 : 0;
+    }
+    std::printf(
+        "soak: %zu published, %zu printed, %d given up, %d missing, %d duplicates, "
+        "%d blank\n",
+        published.size(), printed.size(), givenUp, missing, duplicates, blank);
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(duplicates, 0);
+    EXPECT_EQ(blank, 0);
+    EXPECT_EQ(printed.size() + static_cast<std::size_t>(givenUp), published.size());
 }
 
 }  // namespace

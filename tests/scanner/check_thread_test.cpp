@@ -206,6 +206,34 @@ TEST(CheckThread, WaitsForTheRestOfAVehiclesRoadBeforeTheNextListing) {
         << "a stop ends the wait for a rest that never comes";
 }
 
+// A pass that ends early leaves the older new listings untried; the next pass still finds
+// them below the ones it stored.
+TEST(CheckThread, ListingsLeftUntriedByAFailedPassAreNotHiddenByStoredOnes) {
+    ScannerHarness harness;
+    const sim::Listing car = harness.SomeCar();
+    CheckThread& scanner = harness.MakeScanner();
+    std::int32_t refuse = 0;
+    std::vector<std::int32_t> stored;
+    scanner.SetOnCarFound([&](CheckThread&, const CarInfo& vehicle) {
+        if (vehicle.Id == refuse) {
+            refuse = 0;
+            throw std::runtime_error("the store refused it");
+        }
+        stored.push_back(vehicle.Id);
+    });
+    scanner.Start();
+    ASSERT_TRUE(harness.PumpUntil([&] { return harness.Gate().Waiting(); }));
+
+    const auto oldest = harness.Publish(car);
+    const auto middle = harness.Publish(car);
+    const auto newest = harness.Publish(car);
+    refuse = middle.id;
+    ASSERT_TRUE(harness.RunOnePass());
+    EXPECT_EQ(stored, std::vector<std::int32_t>{newest.id});
+    ASSERT_TRUE(harness.RunOnePass());
+    EXPECT_EQ(stored, (std::vector<std::int32_t>{newest.id, middle.id, oldest.id}));
+}
+
 // After a restart the scanner knows the listings stored for its task; when the first page
 // lists one of them, what was published above it while the program was not running is
 // reported at once.
