@@ -10,12 +10,14 @@ MARVOLT_CONFIG, lets it scan for a fixed time, stops it with SIGTERM and reports
                 steady part after the warm-up (goal: at most 200 us, HTTP included)
   memory        peak and final RSS, and the final RSS per scanner (goal: at most 150 KB), also
                 less the RSS of `marvolt run` on an empty database (a short first run)
-  threads       of `marvolt run`, from /proc/PID/status
+  threads       of `marvolt run`, from /proc/PID/status, and its open files at most
   stop          how long `marvolt run` took to end after SIGTERM (SIGKILL after --stop-timeout)
   stand-in      whether it answered everything: failed answers, connections that waited for a
                 worker, the longest such wait, its own threads, RSS and CPU
 
-`marvolt run`'s output goes to run.log in the work folder, never to the terminal. Run it by
+With --database it scans an existing database's active tasks instead (no set-up time, and
+the vehicles an earlier run stored are known). `marvolt run`'s output goes to run.log in the
+work folder, never to the terminal. Run it by
 hand on an otherwise idle machine (on a shared one, under the build lock:
 `flock /tmp/marvolt-build.lock bench/run/run_bench.py`).
 """
@@ -53,6 +55,8 @@ def parse_arguments():
     parser.add_argument("--backlog", default="40", help="stand-in's listings at start (40)")
     parser.add_argument("--run-arg", action="append", default=[],
                         help="one more argument for `marvolt run` (may be repeated)")
+    parser.add_argument("--database", help="scan the active tasks of this existing database "
+                        "instead of creating one (--tasks is then ignored)")
     parser.add_argument("--workdir", help="keep database, marvolt.ini and logs in this folder "
                         "(default: a temporary folder, removed at the end)")
     parser.add_argument("--json", help="also write the figures to this file")
@@ -77,7 +81,7 @@ def marvolt(bin_dir, *arguments, env=None):
 
 
 def proc_figures(pid):
-    """CPU seconds (utime+stime), RSS and peak RSS in KiB, and threads of a running process."""
+    """CPU seconds (utime+stime, and each), RSS and peak RSS in KiB, and threads of a process."""
     try:
         with open("/proc/%d/stat" % pid) as stat:
             # The command name in parentheses may hold blanks; the fields follow its ")".
@@ -87,13 +91,17 @@ def proc_figures(pid):
             for line in lines:
                 name, _, value = line.partition(":")
                 status[name] = value.split()[0] if value.split() else ""
+        files = len(os.listdir("/proc/%d/fd" % pid))
     except (OSError, IndexError):
         return None
     return {
         "cpu": (int(fields[11]) + int(fields[12])) / TICKS,
+        "user": int(fields[11]) / TICKS,
+        "system": int(fields[12]) / TICKS,
         "rss_kb": int(status.get("VmRSS", 0)),
         "peak_rss_kb": int(status.get("VmHWM", 0)),
         "threads": int(status.get("Threads", 0)),
+        "files": files,
     }
 
 
@@ -143,6 +151,7 @@ def idle_rss_kb(bin_dir, workdir, seconds=5):
         figures = proc_figures(run.pid)
     finally:
         stop(run, 10)
+        os.remove(database)
     return figures["rss_kb"] if figures else None
 
 
@@ -184,7 +193,7 @@ def scan(arguments, workdir, database):
                                    env=env, stdin=subprocess.DEVNULL, stdout=log,
                                    stderr=subprocess.STDOUT)
         started = time.monotonic()
-        peak_threads = peak_rss = stand_in_peak_threads = stand_in_peak_rss = 0
+        peak_threads = peak_rss = peak_files = stand_in_peak_threads = stand_in_peak_rss = 0
         warm = None
         last = None
         while True:
@@ -197,6 +206,7 @@ def scan(arguments, workdir, database):
             if now:
                 last = now
                 peak_threads = max(peak_threads, now["threads"])
+                peak_files = max(peak_files, now["files"])
                 peak_rss = max(peak_rss, now["peak_rss_kb"])
             if site:
                 stand_in_peak_threads = max(stand_in_peak_threads, site["threads"])
@@ -216,13 +226,17 @@ def scan(arguments, workdir, database):
         exit_status = run.returncode
         run = None
 
+        tasks = active_tasks(run_log) or arguments.tasks
+        figures["tasks"] = tasks
         passes = served["search"]
         steady_passes = passes - warm[1]
         figures.update({
             "passes": passes,
             "passes_per_second": passes / ended,
-            "expected_passes_per_second": arguments.tasks / MEAN_PAUSE_SECONDS,
+            "expected_passes_per_second": tasks / MEAN_PAUSE_SECONDS,
             "cpu_seconds": final["cpu"],
+            "user_seconds": final["user"],
+            "system_seconds": final["system"],
             "micros_per_pass": 1e6 * final["cpu"] / passes if passes else None,
             "steady_passes": steady_passes,
             "steady_micros_per_pass":
@@ -230,9 +244,10 @@ def scan(arguments, workdir, database):
             "steady_cpu_share": (final["cpu"] - warm[0]) / (ended - warm[2]),
             "peak_rss_kb": max(peak_rss, final["peak_rss_kb"]),
             "final_rss_kb": final["rss_kb"],
-            "kb_per_scanner": final["rss_kb"] / arguments.tasks,
+            "kb_per_scanner": final["rss_kb"] / tasks,
             "threads": final["threads"],
             "peak_threads": peak_threads,
+            "peak_open_files": peak_files,
             "stop_seconds": stop_seconds,
             "killed": killed,
             "exit_status": exit_status,
@@ -253,6 +268,12 @@ def scan(arguments, workdir, database):
                 stop(process, 10)
 
 
+def active_tasks(run_log):
+    with open(run_log, encoding="utf-8", errors="replace") as log:
+        found = re.search(r"marvolt run: (\d+) active task", log.read())
+    return int(found.group(1)) if found else None
+
+
 def count_found(run_log):
     with open(run_log, encoding="utf-8", errors="replace") as log:
         return sum(1 for line in log if re.match(r"task \d+\tlisting ", line))
@@ -268,10 +289,11 @@ def report(figures):
     print("  passes            %d (%.1f a second; the pacing allows about %.1f)"
           % (figures["passes"], figures["passes_per_second"],
              figures["expected_passes_per_second"]))
-    print("  CPU time          %.2f s (%.1f%% of one core in the steady part)"
-          % (figures["cpu_seconds"], 100 * figures["steady_cpu_share"]))
+    print("  CPU time          %.2f s: user %.2f s, system %.2f s (%.1f%% of one core in the "
+          "steady part)" % (figures["cpu_seconds"], figures["user_seconds"],
+                            figures["system_seconds"], 100 * figures["steady_cpu_share"]))
     print("  CPU per pass      %.0f us whole run, %s us steady  [goal <= %d us: %s]"
-          % (figures["micros_per_pass"] or 0, "%.0f" % micros if micros else "-",
+          % (figures["micros_per_pass"] or 0, "%.0f" % micros if micros is not None else "-",
              GOAL_MICROS_PER_PASS, verdict(micros is not None and micros <= GOAL_MICROS_PER_PASS)))
     print("  RSS               peak %.1f MiB, final %.1f MiB, %.0f KB per scanner  "
           "[goal <= %d KB: %s]"
@@ -281,8 +303,8 @@ def report(figures):
     if figures["added_kb_per_scanner"] is not None:
         print("                    %.0f KB per scanner above the %.1f MiB of a run without tasks"
               % (figures["added_kb_per_scanner"], figures["idle_rss_kb"] / 1024))
-    print("  threads           %d at the end, %d at most"
-          % (figures["threads"], figures["peak_threads"]))
+    print("  threads           %d at the end, %d at most; %d open files at most"
+          % (figures["threads"], figures["peak_threads"], figures["peak_open_files"]))
     print("  stop after SIGTERM %.2f s, %s"
           % (figures["stop_seconds"], "did not end in time: SIGKILLed" if figures["killed"]
              else "exit status %d" % figures["exit_status"]))
@@ -304,17 +326,18 @@ def main():
                      % (program, arguments.bin))
     workdir = arguments.workdir or tempfile.mkdtemp(prefix="marvolt-run-bench-")
     os.makedirs(workdir, exist_ok=True)
-    database = os.path.join(workdir, "BENCH.FDB")
-    if os.path.exists(database):
-        sys.exit(database + " exists: give an empty --workdir")
+    database = arguments.database or os.path.join(workdir, "BENCH.FDB")
+    if not arguments.database and os.path.exists(database):
+        sys.exit(database + " exists: give an empty --workdir, or pass it as --database")
     try:
         idle_kb = idle_rss_kb(arguments.bin, workdir)
-        marvolt(arguments.bin, "init-db", database)
-        add_tasks(arguments.bin, database, arguments.tasks)
+        if not arguments.database:
+            marvolt(arguments.bin, "init-db", database)
+            add_tasks(arguments.bin, database, arguments.tasks)
         figures = scan(arguments, workdir, database)
         figures["idle_rss_kb"] = idle_kb
         figures["added_kb_per_scanner"] = (
-            (figures["final_rss_kb"] - idle_kb) / arguments.tasks if idle_kb else None)
+            (figures["final_rss_kb"] - idle_kb) / figures["tasks"] if idle_kb else None)
         report(figures)
         if arguments.json:
             with open(arguments.json, "w") as out:
