@@ -251,7 +251,9 @@ def scan(arguments, workdir, database):
             "stop_seconds": stop_seconds,
             "killed": killed,
             "exit_status": exit_status,
-            "found_lines": count_found(run_log),
+            "found_lines": count_lines(run_log, r"task \d+\tlisting "),
+            # Scanner trace lines of failed requests ("GET address: message"), when printed.
+            "request_errors": count_lines(run_log, r"\[Marvolt Scanner\] GET \S+: "),
             "stand_in": {
                 "detail": served["detail"], "picture": served["picture"],
                 "failed": served["failed"], "full_pool_waits": served["full-pool-waits"],
@@ -274,9 +276,9 @@ def active_tasks(run_log):
     return int(found.group(1)) if found else None
 
 
-def count_found(run_log):
+def count_lines(run_log, pattern):
     with open(run_log, encoding="utf-8", errors="replace") as log:
-        return sum(1 for line in log if re.match(r"task \d+\tlisting ", line))
+        return sum(1 for line in log if re.match(pattern, line))
 
 
 def report(figures):
@@ -310,6 +312,8 @@ def report(figures):
              else "exit status %d" % figures["exit_status"]))
     print("  found vehicles    %d printed; %d detail and %d picture requests"
           % (figures["found_lines"], site["detail"], site["picture"]))
+    print("  request errors    %d in the scanners' trace lines (those at the stop included)"
+          % figures["request_errors"])
     print("  stand-in          %s: %d failed answers, %d connections waited for a worker "
           "(longest wait %.1f ms); %d workers at most, %d threads, peak RSS %.1f MiB, CPU %.2f s"
           % ("answered everything" if site["failed"] == 0 and site["full_pool_waits"] == 0
