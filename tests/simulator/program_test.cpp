@@ -1,5 +1,5 @@
-// The program itself: one command starts it, it logs a line per request, and it stops
-// cleanly on SIGTERM.
+// The program itself: one command starts it, it logs a line per request, counts them on
+// /stats, and it stops cleanly on SIGTERM.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -129,10 +129,17 @@ TEST(ProgramTest, ServesLogsAndStopsOnSigterm) {
         program.WaitFor(std::regex("GET /auto/search\\.html\\?daysAfterCreation=1 200")).empty())
         << program.Output();
     EXPECT_NE(program.Output().find("fault=503"), std::string::npos) << program.Output();
+    const auto stats = client.Get("/stats");
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(stats->status, 200);
+    EXPECT_NE(stats->body.find("search 2\ndetail 0\n"), std::string::npos) << stats->body;
+    EXPECT_NE(stats->body.find("failed 1\n"), std::string::npos) << stats->body;
+    EXPECT_NE(stats->body.find("full-pool-waits 0\n"), std::string::npos) << stats->body;
 
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(), 0) << program.Output();
     EXPECT_NE(program.Output().find("stopping"), std::string::npos);
+    EXPECT_NE(program.Output().find("served\nsearch 2\n"), std::string::npos) << program.Output();
 }
 
 TEST(ProgramTest, RefusesBadOptionsAndATakenPort) {

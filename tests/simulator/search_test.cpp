@@ -163,6 +163,12 @@ class SearchFilterTest : public ::testing::Test {
             l.modelId = 0;
             l.model = "Street Triple RS";
         });
+        add("bike_gs", [](Listing& l) {
+            l.kind = VehicleKind::Motorcycles;
+            l.makeId = MakeOffering(&MakeRow::motorcycles);
+            l.modelId = 0;
+            l.model = "R 1250 GS";
+        });
         add("truck", [](Listing& l) {
             l.kind = VehicleKind::Trucks;
             l.makeId = MakeOffering(&MakeRow::trucks);
@@ -206,6 +212,8 @@ TEST_F(SearchFilterTest, EveryParameterNarrowsTheResults) {
     undamagedCars.erase("damaged");
     std::set<std::string> makeUndamaged = undamagedCars;
     makeUndamaged.erase("other_make");
+    std::set<std::string> germanUndamaged = makeUndamaged;
+    germanUndamaged.erase("private_pl");
 
     struct Case {
         std::string path;
@@ -275,7 +283,7 @@ TEST_F(SearchFilterTest, EveryParameterNarrowsTheResults) {
          {"diesel"}},
         {"/motorrad/search.html",
          "&makeModelVariant1.makeId=0&makeModelVariant1.modelDescription=",
-         {"bike"}},
+         {"bike", "bike_gs"}},
         {"/motorrad/search.html",
          "&makeModelVariant1.makeId=0&makeModelVariant1.modelDescription=street%20triple",
          {"bike"}},
@@ -285,6 +293,23 @@ TEST_F(SearchFilterTest, EveryParameterNarrowsTheResults) {
         {"/lkw/search.html",
          "&makeModelVariant1.makeId=0&makeModelVariant1.modelDescription=actros",
          {"truck"}},
+        // Free text comes percent-encoded, or with "+" for a blank as forms send it.
+        {"/motorrad/search.html",
+         "&makeModelVariant1.makeId=0&makeModelVariant1.modelDescription=R%201250%20GS",
+         {"bike_gs"}},
+        {"/motorrad/search.html",
+         "&makeModelVariant1.makeId=0&makeModelVariant1.modelDescription=r+1250",
+         {"bike_gs"}},
+        {"/motorrad/search.html",
+         "&makeModelVariant1.makeId=0&makeModelVariant1.modelDescription=R%2B1250",
+         {}},
+        // The postcode narrows nothing here, and an encoded "&" or "=" in it stays inside it.
+        {"/auto/search.html",
+         make + noDamage + "&&ambitCountry=DE&&zipcode=10115%20Berlin&&zipcodeRadius=50",
+         germanUndamaged},
+        {"/auto/search.html",
+         make + noDamage + "&&ambitCountry=DE&&zipcode=10115+Berlin%26fuels%3DDIESEL",
+         germanUndamaged},
         // Unknown parameters and values are ignored, as a tolerant site does.
         {"/auto/search.html", make + noDamage + "&fuels=HYDROGEN&colour=red&&&", makeUndamaged},
     };

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "simulator/open_files.h"
 #include "simulator/simulator.h"
 
 namespace {
@@ -33,7 +34,10 @@ constexpr char kUsage[] =
     "  --trickle-bytes N        piece size of a trickling body (default 64)\n"
     "  --trickle-interval-ms N  pause between the pieces (default 250)\n"
     "  --quiet                  no line per request on standard error\n"
-    "  --help                   this text\n";
+    "  --help                   this text\n"
+    "\n"
+    "GET /stats counts the requests served so far, by kind (a scanner's pass makes one search\n"
+    "request), and how the worker threads kept up; the same figures are printed on exit.\n";
 
 class UsageError : public std::runtime_error {
   public:
@@ -160,6 +164,7 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+    marvolt::sim::RaiseOpenFileLimit();
     try {
         marvolt::sim::Simulator simulator(settings.options);
         ApplyFaults(simulator, settings.faults);
@@ -175,6 +180,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "marvolt-simulator: %s received, stopping\n",
                      signal == SIGINT ? "SIGINT" : "SIGTERM");
         simulator.Stop();
+        std::fprintf(stderr, "marvolt-simulator: served\n%s",
+                     marvolt::sim::StatsText(simulator.Stats()).c_str());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "marvolt-simulator: %s\n", error.what());
         return 1;

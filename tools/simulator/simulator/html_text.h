@@ -18,7 +18,4 @@ std::string EscapeHtml(std::string_view utf8, EntityStyle style = EntityStyle::R
 // 125000 as "125,000".
 std::string WithThousands(std::int64_t value);
 
-// %XX sequences decoded; with plusIsSpace, "+" stands for a blank as in form data.
-std::string PercentDecode(std::string_view text, bool plusIsSpace);
-
 }  // namespace marvolt::sim

@@ -23,11 +23,40 @@ std::vector<QueryPiece> SplitQuery(std::string_view query) {
     return pieces;
 }
 
-std::optional<std::string_view> FirstValue(const std::vector<QueryPiece>& pieces,
-                                           std::string_view key) {
+std::string PercentDecode(std::string_view text, bool plusIsSpace) {
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') {
+            return c - '0';
+        }
+        if (c >= 'A' && c <= 'F') {
+            return c - 'A' + 10;
+        }
+        if (c >= 'a' && c <= 'f') {
+            return c - 'a' + 10;
+        }
+        return -1;
+    };
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 &&
+            hex(text[i + 2]) >= 0) {
+            decoded += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+            i += 2;
+        } else if (text[i] == '+' && plusIsSpace) {
+            decoded += ' ';
+        } else {
+            decoded += text[i];
+        }
+    }
+    return decoded;
+}
+
+std::optional<std::string> FirstValue(const std::vector<QueryPiece>& pieces, std::string_view key,
+                                      bool plusIsSpace) {
     for (const auto& piece : pieces) {
-        if (piece.key == key) {
-            return piece.value;
+        if (PercentDecode(piece.key) == key) {
+            return PercentDecode(piece.value, plusIsSpace);
         }
     }
     return std::nullopt;

@@ -17,9 +17,14 @@ struct QueryPiece {
 // has an empty value.
 std::vector<QueryPiece> SplitQuery(std::string_view query);
 
-// The raw value of the first piece with that key.
-std::optional<std::string_view> FirstValue(const std::vector<QueryPiece>& pieces,
-                                           std::string_view key);
+// A key or value with every "%XX" (hexadecimal digits of either case) turned into its byte;
+// with plusIsSpace, "+" stands for a blank as HTML forms send it. A "%" without two hexadecimal
+// digits after it stays as it is.
+std::string PercentDecode(std::string_view text, bool plusIsSpace = true);
+
+// The decoded value of the first piece whose decoded key is `key`.
+std::optional<std::string> FirstValue(const std::vector<QueryPiece>& pieces, std::string_view key,
+                                      bool plusIsSpace = true);
 
 // The query string of a request target: what follows the first "?", or nothing.
 std::string_view QueryOf(std::string_view target);

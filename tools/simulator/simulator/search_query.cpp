@@ -5,7 +5,6 @@
 #include <cmath>
 #include <span>
 
-#include "simulator/html_text.h"
 #include "simulator/query_string.h"
 
 namespace marvolt::sim {
@@ -94,8 +93,8 @@ SearchFilter ParseSearchQuery(VehicleKind kind, std::string_view query) {
     filter.kind = kind;
     bool powerInHp = false;
     for (const auto& piece : SplitQuery(query)) {
-        const std::string key = PercentDecode(piece.key, true);
-        const std::string value = PercentDecode(piece.value, true);
+        const std::string key = PercentDecode(piece.key);
+        const std::string value = PercentDecode(piece.value);
         if (key == "makeModelVariant1.makeId") {
             filter.makeId = ToInt(value).value_or(0);
         } else if (key == "makeModelVariant1.modelId") {

@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -12,18 +13,31 @@
 #include "simulator/connection_drop.h"
 #include "simulator/demo_page.h"
 #include "simulator/detail_page.h"
-#include "simulator/html_text.h"
 #include "simulator/market.h"
 #include "simulator/picture.h"
 #include "simulator/query_string.h"
 #include "simulator/search_page.h"
 #include "simulator/search_query.h"
+#include "simulator/worker_pool.h"
 
 namespace marvolt::sim {
 
 namespace {
 
 constexpr std::size_t kResultsPerPage = 20;
+// A worker serves one connection until it closes, and the server keeps an idle keep-alive
+// connection on its worker, polling it, until the keep-alive time-out. Every scanner's client
+// keeps its connection alive, so the idle connections of a few scanners, which poll only every
+// few seconds, held a fixed pool of workers while the other scanners' requests queued behind
+// them. Two measures: each answer closes its connection (a pass reconnects over loopback, which
+// costs far less than a worker per idle client), and a connection that finds no worker free
+// gets a new one, so requests that faults hold up or trickle out block no one either. The cap
+// leaves a thousand scanners room besides those; a worker idle for a while ends.
+constexpr std::size_t kMostWorkers = 2048;
+constexpr std::chrono::seconds kWorkerLinger{10};
+// How long a new connection may stay silent before its first request; loopback clients send
+// theirs at once, and a stop waits for such a connection this long.
+constexpr time_t kFirstRequestSeconds = 1;
 constexpr char kHtml[] = "text/html; charset=UTF-8";
 constexpr char kPlain[] = "text/plain; charset=UTF-8";
 
@@ -99,13 +113,19 @@ struct Simulator::Impl {
         return !stopSignal.wait_for(lock, duration, [this] { return stopping; });
     }
 
-    std::optional<Fault> DrawFault(RequestKind kind) {
+    // Counts the request and draws the fault that strikes it, if any.
+    std::optional<Fault> Admit(RequestKind kind) {
+        ++requests[static_cast<std::size_t>(kind)];
         std::lock_guard lock(mutex);
         return faults.Draw(kind);
     }
 
-    void Log(const httplib::Request& request, int status, std::size_t bytes,
-             std::optional<Fault> fault) {
+    // Notes how a request was answered (status 0: dropped).
+    void Record(const httplib::Request& request, int status, std::size_t bytes,
+                std::optional<Fault> fault) {
+        if (status == 0 || status >= 500) {
+            ++failedAnswers;
+        }
         if (!options.log) {
             return;
         }
@@ -139,7 +159,7 @@ struct Simulator::Impl {
                         1024, kHtml,
                         [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
                 }
-                Log(request, 0, 0, fault);
+                Record(request, 0, 0, fault);
                 return true;
             case Fault::Delay:
                 if (Wait(options.faultDelay)) {
@@ -147,7 +167,7 @@ struct Simulator::Impl {
                 }
                 response.status = 503;
                 response.set_content(RenderStatusPage(503, "Service Unavailable"), kHtml);
-                Log(request, 503, response.body.size(), fault);
+                Record(request, 503, response.body.size(), fault);
                 return true;
             case Fault::Status500:
             case Fault::Status503: {
@@ -160,7 +180,7 @@ struct Simulator::Impl {
                 if (status == 503) {
                     response.set_header("Retry-After", "30");
                 }
-                Log(request, status, response.body.size(), fault);
+                Record(request, status, response.body.size(), fault);
                 return true;
             }
             default:
@@ -192,14 +212,14 @@ struct Simulator::Impl {
         } else {
             response.set_content(std::move(body), type);
         }
-        Log(request, 200, size, fault);
+        Record(request, 200, size, fault);
     }
 
     void NotFound(const httplib::Request& request, httplib::Response& response,
                   const std::string& message, std::optional<Fault> fault = std::nullopt) {
         response.status = 404;
         response.set_content(RenderStatusPage(404, message), kHtml);
-        Log(request, 404, response.body.size(), fault);
+        Record(request, 404, response.body.size(), fault);
     }
 
     std::optional<Listing> FindListing(const httplib::Request& request) {
@@ -215,7 +235,7 @@ struct Simulator::Impl {
     }
 
     void Search(const httplib::Request& request, httplib::Response& response) {
-        const auto fault = DrawFault(RequestKind::Search);
+        const auto fault = Admit(RequestKind::Search);
         if (Interfere(fault, request, response)) {
             return;
         }
@@ -250,7 +270,7 @@ struct Simulator::Impl {
     }
 
     void PrintView(const httplib::Request& request, httplib::Response& response) {
-        const auto fault = DrawFault(RequestKind::Detail);
+        const auto fault = Admit(RequestKind::Detail);
         if (Interfere(fault, request, response)) {
             return;
         }
@@ -274,7 +294,7 @@ struct Simulator::Impl {
     }
 
     void Picture(const httplib::Request& request, httplib::Response& response) {
-        const auto fault = DrawFault(RequestKind::Picture);
+        const auto fault = Admit(RequestKind::Picture);
         if (Interfere(fault, request, response)) {
             return;
         }
@@ -293,7 +313,7 @@ struct Simulator::Impl {
     }
 
     void Gateway(const httplib::Request& request, httplib::Response& response, bool send) {
-        const auto fault = DrawFault(RequestKind::Gateway);
+        const auto fault = Admit(RequestKind::Gateway);
         if (Interfere(fault, request, response)) {
             return;
         }
@@ -343,11 +363,30 @@ struct Simulator::Impl {
         server.Get("/sms\\.do", [this](const Request& q, Response& r) { Gateway(q, r, true); });
         server.Get("/user\\.do", [this](const Request& q, Response& r) { Gateway(q, r, false); });
         server.Get("/", [this](const Request& q, Response& r) { Home(q, r); });
+        server.Get("/stats", [this](const Request& q, Response& r) {
+            Answer(std::nullopt, q, r, StatsText(Stats()), kPlain);
+        });
         server.Get(".*",
                    [this](const Request& q, Response& r) { NotFound(q, r, "Page not found"); });
     }
 
+    SimulatorStats Stats() const {
+        SimulatorStats stats;
+        for (std::size_t i = 0; i < kRequestKindCount; ++i) {
+            stats.requests[i] = requests[i];
+        }
+        stats.failedAnswers = failedAnswers;
+        stats.workers = pool.threads;
+        stats.peakWorkers = pool.peakThreads;
+        stats.fullPoolWaits = pool.fullPoolWaits;
+        stats.longestWorkerWait = std::chrono::microseconds(pool.longestWaitMicros);
+        return stats;
+    }
+
     SimulatorOptions options;
+    std::array<std::atomic<std::uint64_t>, kRequestKindCount> requests{};
+    std::atomic<std::uint64_t> failedAnswers{0};
+    PoolLoad pool;
     mutable std::mutex mutex;  // guards market, gateway and faults
     Market market;
     SmsGateway gateway;
@@ -356,6 +395,7 @@ struct Simulator::Impl {
     httplib::Server server;
     std::thread thread;
     int port = -1;
+    int listenSocket = -1;
     std::mutex stopMutex;
     std::condition_variable stopSignal;
     bool stopping = false;
@@ -376,19 +416,28 @@ void Simulator::Start() {
     }
     impl.Route();
     // Without SO_REUSEPORT, so a second stand-in on a taken port fails instead of sharing it.
-    impl.server.set_socket_options([](socket_t socket) {
+    impl.server.set_socket_options([&impl](socket_t socket) {
+        impl.listenSocket = socket;
         int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
-    // Room for requests held up by faults besides the ones being served.
-    impl.server.new_task_queue = [] { return new httplib::ThreadPool(16); };
-    impl.server.set_keep_alive_timeout(1);
+    impl.server.new_task_queue = [&impl] {
+        return new WorkerPool(impl.pool, kMostWorkers, kWorkerLinger);
+    };
+    impl.server.set_keep_alive_max_count(1);  // one answer per connection, see kMostWorkers
+    impl.server.set_keep_alive_timeout(kFirstRequestSeconds);
     const int wanted = impl.options.port;
     impl.port = wanted == 0 ? impl.server.bind_to_any_port("127.0.0.1")
                             : (impl.server.bind_to_port("127.0.0.1", wanted) ? wanted : -1);
     if (impl.port <= 0) {
         throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(wanted) +
                                  " (is the port in use?)");
+    }
+    // The server listens with a backlog of 5: a thousand scanners starting at once overflow it,
+    // and the kernel then drops handshakes that the clients repeat only a second or more later.
+    // Listening again on the bound socket raises the backlog.
+    if (::listen(impl.listenSocket, SOMAXCONN) != 0) {
+        throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(impl.port));
     }
     impl.started = true;
     impl.thread = std::thread([&impl] { impl.server.listen_after_bind(); });
@@ -451,6 +500,27 @@ void Simulator::SetFault(RequestKind kind, Fault fault, FaultRule rule) {
 void Simulator::ClearFaults() {
     std::lock_guard lock(impl_->mutex);
     impl_->faults.Clear();
+}
+
+SimulatorStats Simulator::Stats() const {
+    return impl_->Stats();
+}
+
+std::string StatsText(const SimulatorStats& stats) {
+    std::string text;
+    auto line = [&text](std::string_view name, std::uint64_t value) {
+        text += std::string(name) + " " + std::to_string(value) + "\n";
+    };
+    for (auto kind :
+         {RequestKind::Search, RequestKind::Detail, RequestKind::Picture, RequestKind::Gateway}) {
+        line(RequestKindName(kind), stats.requests[static_cast<std::size_t>(kind)]);
+    }
+    line("failed", stats.failedAnswers);
+    line("workers", stats.workers);
+    line("workers-peak", stats.peakWorkers);
+    line("full-pool-waits", stats.fullPoolWaits);
+    line("longest-worker-wait-us", static_cast<std::uint64_t>(stats.longestWorkerWait.count()));
+    return text;
 }
 
 std::vector<SmsMessage> Simulator::Messages() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,19 @@ struct SimulatorOptions {
     std::function<void(const std::string&)> log;
 };
 
+// What the server has done since it started, for load runs.
+struct SimulatorStats {
+    std::array<std::uint64_t, kRequestKindCount> requests{};  // by RequestKind
+    std::uint64_t failedAnswers = 0;  // dropped, or answered 500 or 503 (faults only)
+    std::size_t workers = 0;          // threads serving a connection or waiting for one
+    std::size_t peakWorkers = 0;
+    std::uint64_t fullPoolWaits = 0;  // connections that had to wait for a busy worker
+    std::chrono::microseconds longestWorkerWait{0};  // from accept until a worker took it up
+};
+
+// The figures as "name value" lines, as the path /stats serves them.
+std::string StatsText(const SimulatorStats& stats);
+
 // The classifieds site and the SMS gateway on one loopback HTTP server. Every member may be
 // called from any thread.
 class Simulator {
@@ -55,6 +69,8 @@ class Simulator {
 
     void SetFault(RequestKind kind, Fault fault, FaultRule rule);
     void ClearFaults();
+
+    SimulatorStats Stats() const;
 
     std::vector<SmsMessage> Messages() const;
     int SmsBalance() const;

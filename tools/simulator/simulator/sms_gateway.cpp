@@ -1,6 +1,5 @@
 #include "simulator/sms_gateway.h"
 
-#include "simulator/html_text.h"
 #include "simulator/md5_hex.h"
 #include "simulator/query_string.h"
 
@@ -9,8 +8,7 @@ namespace marvolt::sim {
 namespace {
 
 std::string Value(const std::vector<QueryPiece>& pieces, std::string_view key, bool plusIsSpace) {
-    const auto raw = FirstValue(pieces, key);
-    return raw ? PercentDecode(*raw, plusIsSpace) : std::string();
+    return FirstValue(pieces, key, plusIsSpace).value_or(std::string());
 }
 
 }  // namespace
