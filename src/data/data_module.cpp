@@ -1,6 +1,5 @@
 #include "data/data_module.h"
 
-#include <QCoreApplication>
 #include <QUuid>
 
 #include "data/connection.h"
@@ -24,10 +23,6 @@ QString WithoutPadding(QString text) {
 }
 
 }  // namespace
-
-QString DataModule::DefaultDatabasePath() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/MARVOLT.FDB");
-}
 
 DataModule::DataModule(const QString& databasePath, Translator translate, QObject* parent)
     : QObject(parent),

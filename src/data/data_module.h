@@ -66,9 +66,6 @@ class DataModule : public QObject {
     DataModule(const DataModule&) = delete;
     DataModule& operator=(const DataModule&) = delete;
 
-    // MARVOLT.FDB in the folder of the running executable.
-    static QString DefaultDatabasePath();
-
     QSqlDatabase Database() const { return database_; }
     SettingsStore& Settings() { return settings_; }
 
