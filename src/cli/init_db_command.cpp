@@ -1,10 +1,11 @@
 // Creating the database file.
+#include <QCoreApplication>
 #include <QDir>
 
 #include "cli/commands.h"
 #include "cli/options.h"
-#include "data/data_module.h"
 #include "data/database_file.h"
+#include "data/database_location.h"
 
 namespace marvolt::cli {
 
@@ -17,7 +18,8 @@ int InitDb(const QStringList& arguments) {
         throw UsageError("init-db takes at most one path");
     }
     const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(
-        paths.isEmpty() ? DataModule::DefaultDatabasePath() : paths.first()));
+        paths.isEmpty() ? DatabaseToCreate(QCoreApplication::applicationDirPath())
+                        : paths.first()));
     CreateDatabaseFile(path);
     Print(QStringLiteral("Created %1\n").arg(path));
     return 0;

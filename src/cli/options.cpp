@@ -1,8 +1,9 @@
 #include "cli/options.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 
-#include "data/data_module.h"
+#include "data/database_location.h"
 
 namespace marvolt::cli {
 
@@ -15,13 +16,15 @@ void Parse(QCommandLineParser& parser, const QStringList& arguments) {
 
 void AddDatabaseOption(QCommandLineParser& parser) {
     parser.addOption({QStringLiteral("database"),
-                      QStringLiteral("The database file (default: MARVOLT.FDB beside marvolt)."),
+                      QStringLiteral("The database file (default: [database] Path of marvolt.ini, "
+                                     "else MARVOLT.FDB beside marvolt when there, else "
+                                     "~/.local/share/marvolt-scanner/MARVOLT.FDB)."),
                       QStringLiteral("PATH")});
 }
 
 QString DatabasePath(const QCommandLineParser& parser) {
     const QString path = parser.value(QStringLiteral("database"));
-    return path.isEmpty() ? DataModule::DefaultDatabasePath() : path;
+    return path.isEmpty() ? DatabaseLocation(QCoreApplication::applicationDirPath()) : path;
 }
 
 void Print(const QString& text) {

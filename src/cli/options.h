@@ -17,7 +17,7 @@ void Parse(QCommandLineParser& parser, const QStringList& arguments);
 
 // Adds the --database option every command that opens the database takes.
 void AddDatabaseOption(QCommandLineParser& parser);
-// The --database value, or MARVOLT.FDB beside the executable.
+// The --database value, or the file of the database location rule (DatabaseLocation).
 QString DatabasePath(const QCommandLineParser& parser);
 
 // Writes UTF-8 text to standard output as it stands.

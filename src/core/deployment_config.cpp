@@ -1,8 +1,9 @@
 #include "core/deployment_config.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
-
 
 namespace marvolt {
 
@@ -28,8 +29,14 @@ QString DeploymentConfig::FilePath() {
 }
 
 DeploymentConfig DeploymentConfig::Load() {
-    const QSettings ini(FilePath(), QSettings::IniFormat);
+    const QString file = FilePath();
+    const QSettings ini(file, QSettings::IniFormat);
     DeploymentConfig config;
+    const QString databasePath = ini.value(QStringLiteral("database/Path")).toString();
+    if (!databasePath.isEmpty()) {
+        config.databasePath =
+            QDir::cleanPath(QFileInfo(file).absoluteDir().absoluteFilePath(databasePath));
+    }
     config.siteBaseUrl =
         WithoutTrailingSlash(ini.value(QStringLiteral("site/BaseUrl"), kDefaultBaseUrl).toString());
     config.smsBaseUrl =

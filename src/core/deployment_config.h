@@ -4,13 +4,17 @@
 
 namespace marvolt {
 
-// Where the programs find their peers, from marvolt.ini beside the executables (or the file
-// named by MARVOLT_CONFIG). Out of the box they talk to marvolt-simulator on port 8080.
+// Where the programs find their database and their peers, from marvolt.ini beside the
+// executables (or the file named by MARVOLT_CONFIG). Out of the box they talk to
+// marvolt-simulator on port 8080.
 struct DeploymentConfig {
     QString siteBaseUrl;  // scheme, host and port of the classifieds site
     QString smsBaseUrl;   // scheme, host and port of the SMS gateway
     QString smsUser;
     QString smsPassword;
+    // [database] Path, made absolute (a relative path counts from the file's folder); empty
+    // when not set.
+    QString databasePath;
 
     // Reads the file; a missing file or key gives the defaults.
     static DeploymentConfig Load();

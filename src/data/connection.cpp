@@ -3,10 +3,14 @@
 #include <QSqlError>
 
 #include "data/database_error.h"
+#include "data/engine_attachment.h"
 
 namespace marvolt {
 
 QSqlDatabase OpenConnection(const QString& name, const QString& path) {
+    // The bounded attach sets up the engine's state of the file in this process; while it
+    // holds the file, Qt's own attach below finds that state and waits for no lock.
+    const EngineAttachment attachment = EngineAttachment::Attach(path);
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
         database.setDatabaseName(path);

@@ -1,6 +1,5 @@
 #include "data/data_module.h"
 
-#include <QCoreApplication>
 #include <QUuid>
 
 #include "data/connection.h"
@@ -25,10 +24,6 @@ QString WithoutPadding(QString text) {
 
 }  // namespace
 
-QString DataModule::DefaultDatabasePath() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/MARVOLT.FDB");
-}
-
 DataModule::DataModule(const QString& databasePath, Translator translate, QObject* parent)
     : QObject(parent),
       connectionName_(QStringLiteral("marvolt-") + QUuid::createUuid().toString(QUuid::Id128)),
@@ -46,15 +41,6 @@ DataModule::DataModule(const QString& databasePath, Translator translate, QObjec
         climatisation_ = OpenLookupList(
             "select %d as climatisation_id, '%s' as description from rdb$database", kClimatisation);
         OpenTasks();
-        OpenResults(QStringLiteral("select r.id_results, r.id_schedule,  r.car_description,  "
-                                   "r.features,  r.dealer, r.description, r.engine_capacity, "
-                                   "r.CONSTRUCTION_YEAR,\n"
-                                   "r.first_registration,  r.mileage, r.price, r.id, \n"
-                                   "r.transmission, r.fuel, r.DATE_ADDED, r.picture, r.power,\n"
-                                   "r.climatisation, r.doors\n"
-                                   " from results r where \n"
-                                   "coalesce(deleted,0)=0"),
-                    0);
     } catch (...) {
         ReleaseConnection();
         throw;

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -19,14 +20,13 @@ struct CarInfo;
 // A code and its translated label, one row of a lookup list.
 using LookupList = std::vector<std::pair<int, QString>>;
 
-// One found vehicle as the results list shows it.
+// One found vehicle as the results list shows it: every column but the long texts and the
+// picture, which a card reads by ID_RESULTS when it shows them (ReadResultTexts,
+// ReadResultPicture), so the list stays small however many vehicles are stored.
 struct ResultRow {
     int idResults = 0;
     int idSchedule = 0;
     QString carDescription;
-    QString features;
-    QString dealer;
-    QString description;
     int engineCapacity = 0;
     int constructionYear = 0;
     QString firstRegistration;
@@ -36,10 +36,16 @@ struct ResultRow {
     int transmission = 0;
     int fuel = 0;
     QDateTime dateAdded;
-    QByteArray picture;
     int power = 0;
     int climatisation = 0;
     int doors = 0;
+};
+
+// The long texts of one found vehicle.
+struct ResultTexts {
+    QString description;
+    QString dealer;
+    QString features;
 };
 
 // The one connection to MARVOLT.FDB and every operation on it: the lookup lists, the
@@ -51,16 +57,14 @@ class DataModule : public QObject {
 
   public:
     // Runs the start sequence on the database file at `databasePath`: connect, build the
-    // three lookup lists, open the task list and the results list. Raises DatabaseError
-    // with the database's message when any step fails. Never creates the file.
+    // three lookup lists, open the task list. The results list stays empty until
+    // ShowResults. Raises DatabaseError (see OpenConnection) when any step fails. Never
+    // creates the file.
     explicit DataModule(const QString& databasePath, Translator translate = EnglishText,
                         QObject* parent = nullptr);
     ~DataModule() override;
     DataModule(const DataModule&) = delete;
     DataModule& operator=(const DataModule&) = delete;
-
-    // MARVOLT.FDB in the folder of the running executable.
-    static QString DefaultDatabasePath();
 
     QSqlDatabase Database() const { return database_; }
     SettingsStore& Settings() { return settings_; }
@@ -88,8 +92,13 @@ class DataModule : public QObject {
     // Removed results and results of deleted tasks are left out.
     void ShowResults(int idSchedule);
     const std::vector<ResultRow>& Results() const { return results_; }
-    // The text of the results list's current statement.
+    // The text of the results list's current statement; empty before the first ShowResults.
     const QString& ResultsStatement() const { return resultsStatement_; }
+    // The long texts and the picture (empty when the vehicle had none) of the result with
+    // this ID_RESULTS, read from the database on each call; nothing when there is no such
+    // row. A removed result is still read: removal only takes it off the list.
+    std::optional<ResultTexts> ReadResultTexts(int idResults) const;
+    std::optional<QByteArray> ReadResultPicture(int idResults) const;
     // Listing ids stored for a task, removed ones included.
     std::vector<int> KnownIds(int idSchedule);
     // Marks a result removed; the results list is not reloaded.
@@ -106,7 +115,6 @@ class DataModule : public QObject {
   private:
     LookupList OpenLookupList(const char* format, const char* const (&labels)[3]);
     void OpenTasks();
-    void OpenResults(const QString& statement, int idSchedule);
     void ReleaseConnection();
 
     QString connectionName_;

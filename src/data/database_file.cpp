@@ -1,7 +1,5 @@
 #include "data/database_file.h"
 
-#include <ibase.h>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -10,6 +8,7 @@
 
 #include "data/connection.h"
 #include "data/database_error.h"
+#include "data/engine_attachment.h"
 #include "data/statement.h"
 #include "db/reference_data.h"
 
@@ -21,38 +20,14 @@ QString FromUtf8(const std::string& text) {
     return QString::fromUtf8(text.c_str());
 }
 
-// The engine's status vector as one text, its lines joined as the Qt driver joins them.
-std::string StatusText(const ISC_STATUS* status) {
-    std::string text;
-    char line[1024];
-    const ISC_STATUS* cursor = status;
-    while (fb_interpret(line, sizeof line, &cursor) > 0) {
-        if (!text.empty()) {
-            text += " - ";
-        }
-        text += line;
-    }
-    return text;
-}
-
 void CreateEmptyDatabase(const QString& path) {
     QString quoted = path;
     quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-    const std::string sql = QStringLiteral(
-                                "CREATE DATABASE '%1' USER 'SYSDBA' PAGE_SIZE 16384 "
-                                "DEFAULT CHARACTER SET UTF8")
-                                .arg(quoted)
-                                .toStdString();
-    ISC_STATUS_ARRAY status{};
-    isc_db_handle database = 0;
-    isc_tr_handle transaction = 0;
-    if (isc_dsql_execute_immediate(status, &database, &transaction, 0, sql.c_str(), 3, nullptr) !=
-        0) {
-        throw DatabaseError(StatusText(status));
-    }
-    if (isc_detach_database(status, &database) != 0) {
-        throw DatabaseError(StatusText(status));
-    }
+    // The new file stays attached only until the attachment goes at the end of this statement.
+    EngineAttachment::Create(path, QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PAGE_SIZE "
+                                                  "16384 DEFAULT CHARACTER SET UTF8")
+                                       .arg(quoted)
+                                       .toStdString());
 }
 
 void FillDatabase(QSqlDatabase& database) {

@@ -1,6 +1,6 @@
-// The results of DataModule: the list shown as cards, the known listing ids of a task,
-// removal, and the storing of a found vehicle.
-#include <QSqlQuery>
+// The results of DataModule: the list shown as cards, the long texts and the picture of one
+// card, the known listing ids of a task, removal, and the storing of a found vehicle.
+#include <limits>
 
 #include "core/car_info.h"
 #include "data/data_module.h"
@@ -14,37 +14,71 @@ QString FromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+constexpr qint64 kHour = 3600 * 1000;
+
+// Turns the database's local times, as milliseconds of the wall clock since 1970-01-01 00:00,
+// into moments. Finding the local offset asks the C library, which without TZ reads the time
+// zone file's state on every call: too slow for every row of a long list. Offsets change only
+// on the hour, so they are found once per wall-clock hour.
+class WallClock {
+  public:
+    QDateTime Moment(qint64 wallMilliseconds) {
+        const qint64 hour = wallMilliseconds / kHour - (wallMilliseconds % kHour < 0 ? 1 : 0);
+        if (hour != hour_) {
+            const QDateTime start = QDateTime::fromMSecsSinceEpoch(hour * kHour, Qt::UTC);
+            offsetSeconds_ = QDateTime(start.date(), start.time(), Qt::LocalTime).offsetFromUtc();
+            hour_ = hour;
+        }
+        return QDateTime::fromMSecsSinceEpoch(wallMilliseconds - offsetSeconds_ * 1000LL,
+                                              Qt::OffsetFromUTC, offsetSeconds_);
+    }
+
+  private:
+    qint64 hour_ = std::numeric_limits<qint64>::min();
+    int offsetSeconds_ = 0;
+};
+
 // Every value of a nullable column read as 0 or an empty text when null.
-ResultRow ReadResultRow(const QSqlQuery& query) {
+ResultRow ReadResultRow(const Statement& query, WallClock& clock) {
     ResultRow row;
-    row.idResults = query.value(0).toInt();
-    row.idSchedule = query.value(1).toInt();
-    row.carDescription = query.value(2).toString();
-    // Text blobs arrive as their UTF-8 bytes.
-    row.features = QString::fromUtf8(query.value(3).toByteArray());
-    row.dealer = QString::fromUtf8(query.value(4).toByteArray());
-    row.description = QString::fromUtf8(query.value(5).toByteArray());
-    row.engineCapacity = query.value(6).toInt();
-    row.constructionYear = query.value(7).toInt();
-    row.firstRegistration = query.value(8).toString();
-    row.mileage = query.value(9).toInt();
-    row.price = query.value(10).toInt();
-    row.id = query.value(11).toInt();
-    row.transmission = query.value(12).toInt();
-    row.fuel = query.value(13).toInt();
-    row.dateAdded = query.value(14).toDateTime();
-    row.picture = query.value(15).toByteArray();
-    // The driver reads a blob into a buffer of at least 32 KB; keep only the picture's bytes.
-    row.picture.squeeze();
-    row.power = query.value(16).toInt();
-    row.climatisation = query.value(17).toInt();
-    row.doors = query.value(18).toInt();
+    row.idResults = query.Value(0).toInt();
+    row.idSchedule = query.Value(1).toInt();
+    row.carDescription = query.Value(2).toString();
+    row.engineCapacity = query.Value(3).toInt();
+    row.constructionYear = query.Value(4).toInt();
+    row.firstRegistration = query.Value(5).toString();
+    row.mileage = query.Value(6).toInt();
+    row.price = query.Value(7).toInt();
+    row.id = query.Value(8).toInt();
+    row.transmission = query.Value(9).toInt();
+    row.fuel = query.Value(10).toInt();
+    row.dateAdded = clock.Moment(query.Value(11).toLongLong());
+    row.power = query.Value(12).toInt();
+    row.climatisation = query.Value(13).toInt();
+    row.doors = query.Value(14).toInt();
     return row;
+}
+
+// Text blobs arrive as their UTF-8 bytes.
+QString TextOfBlob(const QVariant& value) {
+    return QString::fromUtf8(value.toByteArray());
 }
 
 }  // namespace
 
-void DataModule::OpenResults(const QString& statement, int idSchedule) {
+void DataModule::ShowResults(int idSchedule) {
+    // The blob columns stay out: reading them for every row is what made a long list slow
+    // and large; a card reads its own by ID_RESULTS. DATE_ADDED comes as wall-clock
+    // milliseconds (see WallClock).
+    QString statement = QStringLiteral(
+        "select r.id_results, r.id_schedule, r.car_description, r.engine_capacity, "
+        "r.CONSTRUCTION_YEAR, r.first_registration, r.mileage, r.price, r.id, r.transmission, "
+        "r.fuel, datediff(millisecond from timestamp '1970-01-01 00:00' to r.DATE_ADDED), "
+        "r.power, r.climatisation, r.doors from results r join schedule s on (s.ID_SCHEDULE = "
+        "r.ID_SCHEDULE) where coalesce(deleted,0)=0");
+    if (idSchedule > 0) {
+        statement += QStringLiteral("\n and s.id_schedule=:id_schedule");
+    }
     Statement query(database_, statement);
     if (idSchedule > 0) {
         query.Bind(QStringLiteral(":id_schedule"), idSchedule);
@@ -55,22 +89,34 @@ void DataModule::OpenResults(const QString& statement, int idSchedule) {
     results_.shrink_to_fit();
     resultsStatement_ = statement;
     query.Run();
+    WallClock clock;
     while (query.Next()) {
-        results_.push_back(ReadResultRow(query.Query()));
+        results_.push_back(ReadResultRow(query, clock));
     }
 }
 
-void DataModule::ShowResults(int idSchedule) {
-    QString statement = QStringLiteral(
-        "select r.id_results, r.id_schedule,  r.car_description,  r.features,  r.dealer, "
-        "r.description, r.engine_capacity, r.CONSTRUCTION_YEAR, r.first_registration,  "
-        "r.mileage, r.price, r.id, r.transmission, r.fuel, r.DATE_ADDED, r.picture, "
-        "r.power,r.climatisation, r.doors from results r join schedule s on (s.ID_SCHEDULE = "
-        "r.ID_SCHEDULE) where coalesce(deleted,0)=0");
-    if (idSchedule > 0) {
-        statement += QStringLiteral("\n and s.id_schedule=:id_schedule");
+std::optional<ResultTexts> DataModule::ReadResultTexts(int idResults) const {
+    Statement query(database_, QStringLiteral("select description, dealer, features from results "
+                                              "where id_results=:id_results"));
+    query.Bind(QStringLiteral(":id_results"), idResults).Run();
+    if (!query.Next()) {
+        return std::nullopt;
     }
-    OpenResults(statement, idSchedule);
+    return ResultTexts{TextOfBlob(query.Value(0)), TextOfBlob(query.Value(1)),
+                       TextOfBlob(query.Value(2))};
+}
+
+std::optional<QByteArray> DataModule::ReadResultPicture(int idResults) const {
+    Statement query(database_,
+                    QStringLiteral("select picture from results where id_results=:id_results"));
+    query.Bind(QStringLiteral(":id_results"), idResults).Run();
+    if (!query.Next()) {
+        return std::nullopt;
+    }
+    QByteArray picture = query.Value(0).toByteArray();
+    // The driver reads a blob into a buffer of at least 32 KB; keep only the picture's bytes.
+    picture.squeeze();
+    return picture;
 }
 
 std::vector<int> DataModule::KnownIds(int idSchedule) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -91,15 +92,49 @@ TEST(DataModuleStart, FileThatIsNoDatabaseRaisesTheDatabaseMessage) {
     EXPECT_TRUE(Contains(message, "not a valid database")) << message;
 }
 
-TEST(DataModuleStart, FileHeldByAnotherProcessRaisesTheDatabaseMessage) {
+TEST(DataModuleStart, FileHeldByAnotherProcessSaysSoAboveTheDatabaseMessage) {
     TempDatabase database;
     OtherProcess holder(database.Path(), QStringLiteral("hold"));
     const std::string message = DatabaseErrorOf([&] { DataModule data(database.Path()); });
-    EXPECT_TRUE(Contains(message, database.Path().toStdString())) << message;
+    const std::size_t lineEnd = message.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos) << message;
+    const std::string first = message.substr(0, lineEnd);
+    EXPECT_TRUE(Contains(first, "held by another process")) << message;
+    EXPECT_TRUE(Contains(first, database.Path().toStdString())) << message;
+    EXPECT_TRUE(Contains(message.substr(lineEnd + 1), "Database already opened")) << message;
     holder.Kill();
     // Once the other process is gone the file opens again.
     DataModule data(database.Path());
     EXPECT_EQ(data.FuelList().size(), 3u);
+}
+
+// The engine takes a machine-wide lock whenever it starts on a file; a process stuck while it
+// holds that lock would keep every other attach waiting. The opening process here uses a lock
+// folder of its own, so the held lock stalls no other test on this machine.
+TEST(DataModuleStart, EngineLockHeldForGoodGivesABusyErrorAndTheProcessEnds) {
+    TempDatabase database;
+    QTemporaryDir lockFolder;
+    OtherProcess stuck = OtherProcess::HoldingEngineLock(lockFolder.path());
+
+    QProcess opener;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FIREBIRD_LOCK"), lockFolder.path());
+    opener.setProcessEnvironment(environment);
+    opener.start(QStringLiteral(DATA_WRITER_PATH), {database.Path(), QStringLiteral("hold")});
+    // Far above the time the store waits, so only a hang, in the attach or at the exit,
+    // runs into it.
+    const bool ended = opener.waitForFinished(15000);
+    if (!ended) {
+        opener.kill();
+        opener.waitForFinished(30000);
+    }
+    ASSERT_TRUE(ended) << "the opening process did not end";
+    const std::string error = opener.readAllStandardError().toStdString();
+    EXPECT_EQ(opener.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(opener.exitCode(), 1) << error;
+    EXPECT_TRUE(Contains(error, "is busy")) << error;
+    EXPECT_TRUE(Contains(error, database.Path().toStdString())) << error;
+    EXPECT_EQ(opener.readAllStandardOutput(), QByteArray()) << "it never got ready";
 }
 
 TEST(DataModuleStart, WritesSurviveAKilledProcess) {

@@ -4,14 +4,21 @@
 
 namespace marvolt::test {
 
-OtherProcess::OtherProcess(const QString& databasePath, const QString& mode) {
+OtherProcess::OtherProcess(const QString& databasePath, const QString& mode)
+    : OtherProcess(QStringLiteral(DATA_WRITER_PATH), QStringList{databasePath, mode}) {}
+
+OtherProcess OtherProcess::HoldingEngineLock(const QString& lockFolder) {
+    return OtherProcess(QStringLiteral(ENGINE_LOCK_HOLDER_PATH), QStringList{lockFolder});
+}
+
+OtherProcess::OtherProcess(const QString& program, const QStringList& arguments) {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QStringLiteral(DATA_WRITER_PATH), {databasePath, mode});
+    process_.start(program, arguments);
     while (process_.state() != QProcess::NotRunning && !process_.canReadLine()) {
         process_.waitForReadyRead(30000);
     }
     if (process_.readLine().trimmed() != "ready") {
-        throw std::runtime_error("data_writer did not get ready");
+        throw std::runtime_error(program.toStdString() + " did not get ready");
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <ctime>
+#include <optional>
 
 #include "core/car_info.h"
 #include "data/database_error.h"
@@ -105,6 +107,76 @@ TEST_F(ResultsTest, MissingPictureAndUnrecognisedCodesStoreEmptyBlobAndZeros) {
     }
 }
 
+TEST_F(ResultsTest, ListRowsCarryTheShortColumnsOfTheStoredVehicle) {
+    const int task = InsertTask({.idMake = MakeId("Audi")});
+    const CarInfo car = SampleCar(task, 4711);
+    Data().InsertResult(car);
+
+    Data().ShowResults(task);
+    ASSERT_EQ(Data().Results().size(), 1u);
+    const ResultRow& row = Data().Results().front();
+    EXPECT_EQ(row.idResults, QueryValue(QStringLiteral("SELECT ID_RESULTS FROM RESULTS")).toInt());
+    EXPECT_EQ(row.idSchedule, task);
+    EXPECT_EQ(row.carDescription.toStdString(), car.CarDescription);
+    EXPECT_EQ(row.engineCapacity, car.EngineCapacity);
+    EXPECT_EQ(row.constructionYear, car.ConstructionYear);
+    EXPECT_EQ(row.firstRegistration.toStdString(), car.FirstRegistration);
+    EXPECT_EQ(row.mileage, car.Mileage);
+    EXPECT_EQ(row.price, car.Price);
+    EXPECT_EQ(row.id, car.Id);
+    EXPECT_EQ(row.transmission, car.Transmission);
+    EXPECT_EQ(row.fuel, car.Fuel);
+    EXPECT_EQ(row.dateAdded,
+              QueryValue(QStringLiteral("SELECT DATE_ADDED FROM RESULTS")).toDateTime());
+    EXPECT_EQ(row.power, car.Power);
+    EXPECT_EQ(row.climatisation, car.Climatisation);
+    EXPECT_EQ(row.doors, car.Doors);
+}
+
+TEST_F(ResultsTest, DateAddedIsTheStoredLocalTimeOnBothSidesOfDaylightSavingChanges) {
+    // A zone with daylight saving time, whatever the machine's own.
+    struct Zone {
+        const std::optional<QByteArray> saved = qEnvironmentVariableIsSet("TZ")
+                                                    ? std::optional<QByteArray>(qgetenv("TZ"))
+                                                    : std::nullopt;
+        Zone() {
+            qputenv("TZ", "Europe/Berlin");
+            tzset();
+        }
+        ~Zone() {
+            saved ? qputenv("TZ", *saved) : qunsetenv("TZ");
+            tzset();
+        }
+    } zone;
+    const struct {
+        const char* stored;
+        int offsetSeconds;
+    } cases[] = {
+        {"2024-01-15 10:30:00.123", 3600}, {"2024-03-31 01:59:59.999", 3600},
+        {"2024-03-31 03:00:00.000", 7200}, {"2024-07-15 23:10:00.000", 7200},
+        {"2024-07-15 23:45:10.500", 7200}, {"2024-10-27 03:30:00.000", 3600},
+    };
+    const int task = InsertTask({.idMake = MakeId("Audi")});
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        Data().InsertResult(SampleCar(task, i));
+        QSqlQuery update(Data().Database());
+        ASSERT_TRUE(update.exec(QStringLiteral("UPDATE RESULTS SET DATE_ADDED = TIMESTAMP '%1' "
+                                               "WHERE ID = %2")
+                                    .arg(QLatin1String(cases[i].stored))
+                                    .arg(i)));
+    }
+    Data().ShowResults(task);
+    ASSERT_EQ(Data().Results().size(), std::size(cases));
+    for (const ResultRow& row : Data().Results()) {
+        const auto& c = cases[row.id];
+        const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+        EXPECT_EQ(row.dateAdded.toString(format).toStdString(), c.stored);
+        EXPECT_EQ(row.dateAdded.offsetFromUtc(), c.offsetSeconds) << c.stored;
+        EXPECT_EQ(row.dateAdded, QDateTime::fromString(QLatin1String(c.stored), format))
+            << c.stored;
+    }
+}
+
 TEST_F(ResultsTest, UnicodeTextsRoundTripIncludingAstralCharacters) {
     const int task = InsertTask({.idMake = MakeId("Audi")});
     CarInfo car = SampleCar(task, 77);
@@ -123,13 +195,67 @@ TEST_F(ResultsTest, UnicodeTextsRoundTripIncludingAstralCharacters) {
     ASSERT_EQ(Data().Results().size(), 1u);
     const ResultRow& row = Data().Results().front();
     EXPECT_EQ(row.carDescription.toStdString(), car.CarDescription);
-    EXPECT_EQ(row.features.toStdString(), car.Features);
-    EXPECT_EQ(row.dealer.toStdString(), car.Dealer);
-    EXPECT_EQ(row.description.toStdString(), car.Description);
     EXPECT_EQ(row.firstRegistration.toStdString(), car.FirstRegistration);
-    EXPECT_EQ(row.picture.toStdString(), car.Picture);
-    EXPECT_EQ(row.price, car.Price);
-    EXPECT_EQ(row.id, car.Id);
+    const std::optional<ResultTexts> texts = Data().ReadResultTexts(row.idResults);
+    ASSERT_TRUE(texts.has_value());
+    EXPECT_EQ(texts->features.toStdString(), car.Features);
+    EXPECT_EQ(texts->dealer.toStdString(), car.Dealer);
+    EXPECT_EQ(texts->description.toStdString(), car.Description);
+}
+
+TEST_F(ResultsTest, CardReadsItsTextsAndPictureByIdResults) {
+    const int task = InsertTask({.idMake = MakeId("Audi")});
+    CarInfo large = SampleCar(task, 1);
+    // Larger than the driver's first blob buffer, and every byte value.
+    large.Picture.clear();
+    for (int i = 0; i < 100 * 1024; ++i) {
+        large.Picture.push_back(static_cast<char>(i * 7 % 256));
+    }
+    CarInfo without = SampleCar(task, 2);
+    without.Picture.clear();
+    without.Description.clear();
+    Data().InsertResult(large);
+    Data().InsertResult(without);
+    Data().InsertResult(SampleCar(task, 3));
+    Data().ShowResults(task);
+    ASSERT_EQ(Data().Results().size(), 3u);
+    const auto idResultsOf = [&](int id) {
+        for (const auto& row : Data().Results()) {
+            if (row.id == id) {
+                return row.idResults;
+            }
+        }
+        ADD_FAILURE() << "no listing " << id;
+        return 0;
+    };
+    const int removed = idResultsOf(3);
+    Data().RemoveResult(removed);
+    const int unknown =
+        QueryValue(QStringLiteral("SELECT MAX(ID_RESULTS) FROM RESULTS")).toInt() + 1;
+
+    const std::optional<QByteArray> picture = Data().ReadResultPicture(idResultsOf(1));
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->toStdString(), large.Picture);
+    EXPECT_EQ(picture->capacity(), picture->size()) << "no driver buffer kept";
+    EXPECT_EQ(Data().ReadResultTexts(idResultsOf(1))->description.toStdString(), large.Description);
+
+    // No picture and no description: present but empty.
+    const std::optional<QByteArray> empty = Data().ReadResultPicture(idResultsOf(2));
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->isEmpty());
+    const std::optional<ResultTexts> texts = Data().ReadResultTexts(idResultsOf(2));
+    ASSERT_TRUE(texts.has_value());
+    EXPECT_TRUE(texts->description.isEmpty());
+    EXPECT_EQ(texts->dealer.toStdString(), without.Dealer);
+
+    // A removed result is off the list but still stored, so still read.
+    EXPECT_EQ(Data().ReadResultPicture(removed)->toStdString(), SampleCar(task, 3).Picture);
+    EXPECT_TRUE(Data().ReadResultTexts(removed).has_value());
+
+    for (int id : {unknown, 0, -1}) {
+        EXPECT_FALSE(Data().ReadResultPicture(id).has_value()) << id;
+        EXPECT_FALSE(Data().ReadResultTexts(id).has_value()) << id;
+    }
 }
 
 TEST_F(ResultsTest, ShowResultsHidesRemovedRowsAndRowsOfDeletedTasks) {
@@ -178,19 +304,16 @@ TEST_F(ResultsTest, ShowResultsHidesRemovedRowsAndRowsOfDeletedTasks) {
     EXPECT_EQ(QueryValue(QStringLiteral("SELECT COUNT(*) FROM RESULTS")).toInt(), 5);
 }
 
-TEST_F(ResultsTest, ListAtStartShowsResultsOfDeletedTasksButNotRemovedOnes) {
+TEST_F(ResultsTest, OpeningTheStoreLoadsNoResultsUntilShowResults) {
     const int task = InsertTask({.idMake = MakeId("Audi")});
     Data().InsertResult(SampleCar(task, 1));
     Data().InsertResult(SampleCar(task, 2));
-    Data().DeleteTask(task);
-    Data().ShowResults(0);
-    EXPECT_TRUE(Data().Results().empty());
 
     DataModule reopened(database_.Path());
-    ASSERT_EQ(reopened.Results().size(), 2u);
-    reopened.RemoveResult(reopened.Results().front().idResults);
-    DataModule again(database_.Path());
-    EXPECT_EQ(again.Results().size(), 1u);
+    EXPECT_TRUE(reopened.Results().empty());
+    EXPECT_TRUE(reopened.ResultsStatement().isEmpty());
+    reopened.ShowResults(0);
+    EXPECT_EQ(reopened.Results().size(), 2u);
 }
 
 TEST_F(ResultsTest, KnownIdsIncludeRemovedResultsOfThatTaskOnly) {

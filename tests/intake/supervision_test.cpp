@@ -139,10 +139,11 @@ TEST_F(SupervisionTest, FoundVehicleIsStoredSignalledAndAnnounced) {
     ASSERT_EQ(data_.Results().size(), 2u);
     for (const ResultRow& row : data_.Results()) {
         EXPECT_EQ(row.carDescription.toStdString(), car.headline);
+        const QByteArray picture = data_.ReadResultPicture(row.idResults).value();
         if (row.id == withPicture.id) {
-            EXPECT_TRUE(row.picture.startsWith("\xFF\xD8")) << "a JPEG";
+            EXPECT_TRUE(picture.startsWith("\xFF\xD8")) << "a JPEG";
         } else {
-            EXPECT_TRUE(row.picture.isEmpty());
+            EXPECT_TRUE(picture.isEmpty());
         }
     }
     QSqlQuery blob(data_.Database());
