@@ -14,6 +14,7 @@
 #include "intake/intake.h"
 #include "intake/scanner_supervisor.h"
 #include "intake/stop_signals.h"
+#include "net/open_files.h"
 #include "scanner/hand_over_queue.h"
 
 namespace marvolt::cli {
@@ -48,6 +49,7 @@ int Run(const QStringList& arguments) {
     }
     // Before the database engine or any scanner starts a thread.
     StopSignals stopSignals;
+    RaiseOpenFileLimit();
     DataModule data(DatabasePath(parser));
     const DeploymentConfig config = DeploymentConfig::Load();
     const DebugLog log;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "simulator/open_files.h"
+#include "net/open_files.h"
 #include "test_site.h"
 
 namespace marvolt::sim {

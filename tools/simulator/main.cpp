@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "simulator/open_files.h"
+#include "net/open_files.h"
 #include "simulator/simulator.h"
 
 namespace {
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    marvolt::sim::RaiseOpenFileLimit();
+    marvolt::RaiseOpenFileLimit();
     try {
         marvolt::sim::Simulator simulator(settings.options);
         ApplyFaults(simulator, settings.faults);

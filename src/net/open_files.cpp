@@ -1,8 +1,8 @@
-#include "simulator/open_files.h"
+#include "net/open_files.h"
 
 #include <sys/resource.h>
 
-namespace marvolt::sim {
+namespace marvolt {
 
 std::size_t RaiseOpenFileLimit() {
     rlimit limit{};
@@ -19,4 +19,4 @@ std::size_t RaiseOpenFileLimit() {
     return static_cast<std::size_t>(limit.rlim_cur);
 }
 
-}  // namespace marvolt::sim
+}  // namespace marvolt
