@@ -29,11 +29,6 @@ void ChannelWorker::Close() {
     changed_.notify_all();
 }
 
-bool ChannelWorker::WaitIdle(std::chrono::milliseconds wait) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, wait, [this] { return !busy_ && queue_.empty(); });
-}
-
 void ChannelWorker::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -43,12 +38,9 @@ void ChannelWorker::Work() {
         }
         std::packaged_task<void()> task = std::move(queue_.front());
         queue_.pop_front();
-        busy_ = true;
         lock.unlock();
         task();
         lock.lock();
-        busy_ = false;
-        changed_.notify_all();
     }
 }
 

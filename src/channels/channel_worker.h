@@ -24,8 +24,6 @@ class ChannelWorker {
     std::shared_future<void> Enqueue(std::function<void()> send);
     // Drops what is queued; the sending in progress goes on.
     void Close();
-    // Waits up to `wait` for the sending in progress to end after Close(); false if it goes on.
-    bool WaitIdle(std::chrono::milliseconds wait);
 
   private:
     void Work();
@@ -34,7 +32,6 @@ class ChannelWorker {
     std::condition_variable changed_;
     std::deque<std::packaged_task<void()>> queue_;
     bool closed_ = false;
-    bool busy_ = false;
     std::thread thread_;
 };
 

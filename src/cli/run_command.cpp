@@ -2,7 +2,6 @@
 // its scanner; every found vehicle is stored, printed and announced through the SMS and
 // e-mail channels that the settings switch on. SIGINT or SIGTERM ends it within a second.
 #include <cstdio>
-#include <cstdlib>
 
 #include "channels/notification_channels.h"
 #include "cli/commands.h"
@@ -11,6 +10,7 @@
 #include "core/deployment_config.h"
 #include "data/data_module.h"
 #include "data/settings_keys.h"
+#include "intake/exit_deadline.h"
 #include "intake/intake.h"
 #include "intake/scanner_supervisor.h"
 #include "intake/stop_signals.h"
@@ -77,15 +77,12 @@ int Run(const QStringList& arguments) {
     while (stopSignals.Take() == 0) {
         handOver.RunPending(std::chrono::milliseconds(100));
     }
+    // Everything below is bounded on our side; the deadline covers what is not (a mail server
+    // that does not answer the message in progress, the database engine's own closing).
+    ArmExitDeadline(std::chrono::milliseconds(900),
+                    "marvolt run: stopped without waiting for the rest (every vehicle is stored)");
     supervisor.Shutdown();
     sender.Close();
-    if (!sender.WaitIdle(std::chrono::milliseconds(500))) {
-        // A message still in the hands of a slow server; waiting for it would break the
-        // promise of a prompt stop, and every vehicle is already stored.
-        std::fprintf(stderr, "marvolt run: stopped while a message was being sent\n");
-        std::fflush(stdout);
-        std::_Exit(0);
-    }
     std::fprintf(stderr, "marvolt run: stopped\n");
     return 0;
 }

@@ -65,9 +65,11 @@ TEST(ChannelWorker, CloseDropsWhatIsQueuedAndReleasesItsWaiters) {
     worker.Close();
     ASSERT_EQ(queued.wait_for(1s), std::future_status::ready) << "nobody waits for it in vain";
     EXPECT_THROW(queued.get(), std::future_error);
-    EXPECT_FALSE(worker.WaitIdle(50ms)) << "the sending in progress goes on";
+    EXPECT_EQ(busy.wait_for(50ms), std::future_status::timeout)
+        << "the sending in progress goes on";
     release.set_value();
-    EXPECT_TRUE(worker.WaitIdle(5s));
+    EXPECT_EQ(busy.wait_for(5s), std::future_status::ready);
+    EXPECT_NO_THROW(busy.get());
     EXPECT_FALSE(ran);
     const auto late = worker.Enqueue([&] { ran = true; });
     EXPECT_EQ(late.wait_for(1s), std::future_status::ready);

@@ -1,7 +1,11 @@
 // A user without a desktop: creates the database, manages search tasks and scans with
 // `marvolt run` until it is told to stop; found vehicles are printed and stored.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QProcess>
@@ -15,6 +19,7 @@
 #include <thread>
 
 #include "data/data_module.h"
+#include "data/settings_keys.h"
 #include "data/task_store.h"
 #include "support/test_site.h"
 
@@ -158,10 +163,34 @@ TEST_F(HeadlessScanningTest, RunPrintsAndStoresNewVehiclesAndStopsOnSigterm) {
     EXPECT_NE(std::find(stored.begin(), stored.end(), printed), stored.end());
 }
 
+// Accepts connections into its backlog and never answers: a mail server that hangs.
+class SilentServer {
+  public:
+    SilentServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), length), 0);
+        EXPECT_EQ(::listen(fd_, 16), 0);
+        EXPECT_EQ(::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(fd_); }
+    int Port() const { return port_; }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
 // SIGTERM ends `marvolt run` within a second whatever its scanners are doing: pausing between
 // passes, waiting for a search page that hangs, or receiving a page or picture that trickles
-// in; with a thousand active tasks as with one.
+// in, while an e-mail waits for a server that never answers; with a thousand active tasks as
+// with one.
 TEST_F(HeadlessScanningTest, RunEndsWithinASecondOfSigtermWhateverTheScannersDo) {
+    const SilentServer silent;
     const struct {
         const char* name;
         int tasks;
@@ -191,6 +220,13 @@ TEST_F(HeadlessScanningTest, RunEndsWithinASecondOfSigtermWhateverTheScannersDo)
             task.registrationFrom = QStringLiteral("1900");
             for (int i = 0; i < c.tasks; ++i) {
                 SaveTask(data.Database(), task);
+            }
+            if (c.silentMailServer) {
+                data.Settings().WriteSetting(keys::kEmailNotification, 1);
+                data.Settings().WriteSetting(keys::kEmailServer, QStringLiteral("127.0.0.1"));
+                data.Settings().WriteSetting(keys::kEmailPort, silent.Port());
+                data.Settings().WriteSetting(keys::kEmailRecipient,
+                                             QStringLiteral("buyer@example.org"));
             }
         }
         site_.Site().ClearFaults();
@@ -224,6 +260,14 @@ TEST_F(HeadlessScanningTest, RunEndsWithinASecondOfSigtermWhateverTheScannersDo)
             ASSERT_TRUE(seen(QStringLiteral("Evaluating page")) ||
                         seen(QStringLiteral("failed, to be tried again")))
                 << err.toStdString();
+        }
+        if (c.silentMailServer) {
+            // The vehicle is printed once stored; its e-mail is then waiting for a greeting.
+            site_.Publish(car);
+            while (run.bytesAvailable() == 0 && std::chrono::steady_clock::now() < deadline) {
+                run.waitForReadyRead(100);
+            }
+            ASSERT_GT(run.bytesAvailable(), 0) << "no vehicle was found";
         }
         std::this_thread::sleep_for(300ms);
 
