@@ -196,14 +196,17 @@ TEST_F(HeadlessScanningTest, RunEndsWithinASecondOfSigtermWhateverTheScannersDo)
         int tasks;
         std::vector<sim::RequestKind> trickling;
         bool searchHangs;
+        bool silentMailServer;
     } cases[] = {
-        {"pausing", 1, {}, false},
-        {"a search page that hangs", 3, {}, true},
+        {"pausing", 1, {}, false, false},
+        {"a search page that hangs", 3, {}, true, false},
         {"pages and pictures that trickle in",
          3,
          {sim::RequestKind::Detail, sim::RequestKind::Picture},
+         false,
          false},
-        {"a thousand tasks", 1000, {}, false},
+        {"an e-mail to a server that never answers", 1, {}, false, true},
+        {"a thousand tasks", 1000, {}, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,8 +282,11 @@ TEST_F(HeadlessScanningTest, RunEndsWithinASecondOfSigtermWhateverTheScannersDo)
                             << " ms";
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(run.exitCode(), 0);
-        EXPECT_TRUE(QString::fromUtf8(run.readAllStandardError())
-                        .contains(QStringLiteral("marvolt run: stopped")));
+        const QString end = QString::fromUtf8(run.readAllStandardError());
+        EXPECT_TRUE(end.contains(QStringLiteral("marvolt run: stopped"))) << end.toStdString();
+        // The message in the silent server's hands is not waited for.
+        EXPECT_EQ(end.contains(QStringLiteral("without waiting")), c.silentMailServer)
+            << end.toStdString();
     }
 }
 
