@@ -348,7 +348,9 @@ TEST_F(HeadlessScanningTest, RunUnderMixedFaultsLosesNothingAndReportsNothingTwi
     while (std::chrono::steady_clock::now() < end) {
         if (std::chrono::steady_clock::now() >= next) {
             published.push_back(site_.Publish(car).id);
-            next += 2s;
+            // The site lists the twenty newest; slow enough that none falls off the first
+            // page while a scanner sits out an error pause (up to a minute).
+            next += 4s;
         }
         read();
     }
