@@ -117,6 +117,9 @@ void TaskEditor::Controls::AddRange(QGridLayout* grid, int row, const char* labe
     grid->addWidget(from, row, 1);
     grid->addWidget(Caption(MarkText("and")), row, 2, Qt::AlignCenter);
     grid->addWidget(to, row, 3);
+    // Both bounds get the same width, in every group.
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
     suffixes.emplace_back(from, suffix);
     suffixes.emplace_back(to, suffix);
 }

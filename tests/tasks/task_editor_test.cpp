@@ -25,6 +25,7 @@
 #include "data/task_record.h"
 #include "data/task_store.h"
 #include "db/reference_data.h"
+#include "support/qt_print.h"
 #include "support/temp_database.h"
 
 namespace marvolt {
