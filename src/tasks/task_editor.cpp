@@ -362,11 +362,9 @@ void TaskEditor::LoadMakes(int kind) {
     lines << QStringLiteral(" ORDER BY NAME");
     Statement makes(database_, lines);
     makes.Run();
+    // The first make added becomes the one shown.
     while (makes.Next()) {
         ui_->cbMake->addItem(makes.Value(1).toString(), makes.Value(0));
-    }
-    if (ui_->cbMake->count() > 0) {
-        ui_->cbMake->setCurrentIndex(0);
     }
 }
 
