@@ -67,6 +67,20 @@ Widget* Child(QWidget& dialog, const char* name) {
     return widget;
 }
 
+// An SMTP test server on a port the dialog's port box can hold (0 to 9999).
+std::unique_ptr<test::SmtpTestServer> SmtpServerBelow10000(QStringList options) {
+    std::unique_ptr<test::SmtpTestServer> server;
+    for (int port = 2000 + static_cast<int>(QCoreApplication::applicationPid() % 7000);
+         port <= 9999; port += 97) {
+        server = std::make_unique<test::SmtpTestServer>(
+            options + QStringList{QStringLiteral("--port"), QString::number(port)});
+        if (server->Error().isEmpty()) {
+            break;
+        }
+    }
+    return server;
+}
+
 class ConfigurationDialogTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -105,7 +119,7 @@ class ConfigurationDialogTest : public ::testing::Test {
 
     // Until no request of the dialog runs: the busy cursor is gone.
     static bool WaitIdle(QWidget& dialog) {
-        return WaitUntil([&dialog] { return !dialog.testAttribute(Qt::WA_SetCursor); });
+        return WaitUntil([&dialog] { return dialog.cursor().shape() != Qt::BusyCursor; });
     }
 
     static void Pick(QWidget& dialog, const char* language) {
@@ -276,9 +290,10 @@ TEST_F(ConfigurationDialogTest, TheMenuInsertsAtTheCaretOnlyInATemplateBox) {
         }
     }
 
+    auto* sms = Child<QPlainTextEdit>(*dialog, "memSMSNotificationFormat");
+    sms->setPlainText(before);
     auto* phone = Child<QLineEdit>(*dialog, "edPhoneNumber");
     phone->setFocus();
-    auto* sms = Child<QPlainTextEdit>(*dialog, "memSMSNotificationFormat");
     actions[6]->trigger();  // "Price"
     EXPECT_EQ(sms->toPlainText(), before);
     EXPECT_EQ(phone->text(), QStringLiteral("+48123456789"));
@@ -439,11 +454,12 @@ TEST_F(ConfigurationDialogTest, AnUnreachableGatewayShowsTheErrorAndLeavesZero) 
 }
 
 TEST_F(ConfigurationDialogTest, TheTestMailGoesWithTheUnsavedValues) {
-    test::SmtpTestServer server({QStringLiteral("--refuse"), QStringLiteral("nobody@example.com")});
-    ASSERT_SERVER_UP(server);
+    const auto server =
+        SmtpServerBelow10000({QStringLiteral("--refuse"), QStringLiteral("nobody@example.com")});
+    ASSERT_SERVER_UP(*server);
     auto dialog = Open();
     Child<QLineEdit>(*dialog, "edEmailServer")->setText(QStringLiteral("127.0.0.1"));
-    Child<QSpinBox>(*dialog, "seEmailPort")->setValue(server.Port());
+    Child<QSpinBox>(*dialog, "seEmailPort")->setValue(server->Port());
     Child<QLineEdit>(*dialog, "edEmailLogin")->clear();
     Child<QLineEdit>(*dialog, "edEmailRecipient")->setText(QStringLiteral("anna@example.com"));
     Child<QPlainTextEdit>(*dialog, "memEmailNotificationFormat")
@@ -453,7 +469,7 @@ TEST_F(ConfigurationDialogTest, TheTestMailGoesWithTheUnsavedValues) {
     ASSERT_EQ(notices_.size(), 1u);
     EXPECT_EQ(notices_[0], (Notice{Notice::Icon::Information, QStringLiteral("E-mail"),
                                    QStringLiteral("Message sent")}));
-    const auto events = server.EventsUntilMessage();
+    const auto events = server->EventsUntilMessage();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().value(QStringLiteral("body")).toString(),
               QStringLiteral("Found BMW 325 Ci for %PRICE%\n"));
@@ -469,11 +485,12 @@ TEST_F(ConfigurationDialogTest, TheTestMailGoesWithTheUnsavedValues) {
 }
 
 TEST_F(ConfigurationDialogTest, TheWindowRespondsWhileWaitingAndMayCloseFirst) {
-    test::SmtpTestServer silent({QStringLiteral("--silent")});
-    ASSERT_SERVER_UP(silent);
+    const auto silent = SmtpServerBelow10000({QStringLiteral("--silent")});
+    ASSERT_SERVER_UP(*silent);
     auto dialog = Open();
     Child<QLineEdit>(*dialog, "edEmailServer")->setText(QStringLiteral("127.0.0.1"));
-    Child<QSpinBox>(*dialog, "seEmailPort")->setValue(silent.Port());
+    Child<QSpinBox>(*dialog, "seEmailPort")->setValue(silent->Port());
+    Child<QLineEdit>(*dialog, "edEmailRecipient")->setText(QStringLiteral("anna@example.com"));
     simulator_->SetFault(sim::RequestKind::Gateway, sim::Fault::Delay, {0.0, 1});
 
     QElapsedTimer clicks;
@@ -484,8 +501,11 @@ TEST_F(ConfigurationDialogTest, TheWindowRespondsWhileWaitingAndMayCloseFirst) {
     EXPECT_EQ(dialog->cursor().shape(), Qt::BusyCursor);
     EXPECT_FALSE(Child<QPushButton>(*dialog, "btnSendTestEmail")->isEnabled());
 
+    QElapsedTimer outcomes;
+    outcomes.start();
     dialog.reset();  // closed before either outcome came
     QThreadPool::globalInstance()->waitForDone();
+    EXPECT_GE(outcomes.elapsed(), 1000) << "the mail waited for the silent server";
     QCoreApplication::processEvents();
     EXPECT_TRUE(notices_.empty());
 }
