@@ -114,6 +114,7 @@ void ConfigurationDialog::BuildLayout() {
                                       const char* hintName, QPlainTextEdit*& box, QLabel*& hint) {
         auto* group = new QGroupBox;
         group->setObjectName(QLatin1String(groupName));
+        group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         box = new QPlainTextEdit;
         box->setObjectName(QLatin1String(boxName));
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
