@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QLocale>
 #include <QTranslator>
 #include <boost/locale/gnu_gettext.hpp>
@@ -39,7 +40,7 @@ std::locale LoadCatalogue(const QString& folder, const QString& code) {
         info.country = code.mid(underscore + 1, end - underscore - 1).toStdString();
     }
     info.encoding = "UTF-8";
-    info.paths.push_back(QDir::toNativeSeparators(folder).toStdString());
+    info.paths.push_back(QFile::encodeName(folder).toStdString());
     info.domains.emplace_back("default");
     try {
         return std::locale(std::locale::classic(),
