@@ -103,7 +103,7 @@ TEST(Balloons, TrayBalloonsAreCutAndReportClickHidingAndTimeOut) {
 
 TEST(Balloons, WithoutATrayTheyGoOutAsDesktopNotifications) {
     NotificationService service;
-    ASSERT_TRUE(service.Register()) << "needs a session bus (dbus-run-session)";
+    ASSERT_TRUE(service.Register()) << "needs a session bus";
     ASSERT_EQ(Balloons::Available(), QSystemTrayIcon::isSystemTrayAvailable()
                                          ? Balloons::Backend::Tray
                                          : Balloons::Backend::DesktopNotifications);
