@@ -69,6 +69,20 @@ TEST_F(MainWindowTest, FirstStartWithEmptySettings) {
     EXPECT_TRUE(prompter_.boxes.empty());
 }
 
+TEST_F(MainWindowTest, TrayIconClickShowsTheWindowAndMinimisingHidesIt) {
+    MainWindow& window = MakeWindow();
+    Q_EMIT window.TrayIcon()->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isMinimized());
+    window.BalloonHints().Show(QStringLiteral("other"), QString(), Balloons::Icon::None, 5);
+    window.showMinimized();
+    ASSERT_TRUE(PumpUntil([&] { return !window.isVisible(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(window.BalloonHints().Current()->title, QStringLiteral("Marvolt Scanner"));
+    Q_EMIT window.TrayIcon()->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isMinimized()) << "a minimised window returns to its normal size";
+}
+
 TEST_F(MainWindowTest, ActionsCarryTheirCaptionsHintsAndShortcuts) {
     MainWindow& window = MakeWindow();
     const struct {
