@@ -34,6 +34,7 @@
 #include "channels/channel_worker.h"
 #include "channels/notification_channels.h"
 #include "core/car_info.h"
+#include "core/translator.h"
 #include "data/data_module.h"
 #include "data/settings_keys.h"
 #include "intake/intake.h"
@@ -45,10 +46,9 @@ namespace marvolt {
 
 namespace {
 
-const char* const kStartBalloonText = QT_TRANSLATE_NOOP(
-    "MainWindow",
-    "The scanner is running in the background analyzing new cars added to the Marvolt. Click "
-    "icon to configure.");
+const char* const kStartBalloonText = MarkText(
+    "The scanner is running in the background analyzing new cars added to the "
+    "Marvolt. Click icon to configure.");
 constexpr int kAllTasks = 0;
 constexpr int kSelected = 1;
 
