@@ -60,6 +60,11 @@ void DrawPencil(QPainter& p) {
     p.drawPath(pencil);
 }
 
+void DrawCheck(QPainter& p) {
+    p.setPen(QPen(kGreen, 4.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(6, 17), QPointF(13, 24), QPointF(26, 8)}));
+}
+
 void DrawGear(QPainter& p) {
     p.setPen(QPen(kBlue.darker(130), 1));
     p.setBrush(kBlue);
@@ -173,6 +178,12 @@ void Draw(QPainter& p, Glyph glyph) {
             break;
         case Glyph::Sound:
             DrawSpeaker(p);
+            break;
+        case Glyph::True:
+            DrawCheck(p);
+            break;
+        case Glyph::False:
+            DrawCross(p, kRed, QRectF(9, 9, 14, 14));
             break;
     }
 }

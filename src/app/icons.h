@@ -16,7 +16,10 @@ enum class Glyph {
     Sms,
     TrayHint,
     Email,
-    Sound
+    Sound,
+    // A task's active flag in the task list.
+    True,
+    False
 };
 
 QIcon MakeIcon(Glyph glyph);

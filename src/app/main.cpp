@@ -2,9 +2,11 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/app_text.h"
 #include "app/horn_sound.h"
@@ -89,6 +91,10 @@ int main(int argc, char** argv) {
     if (options.balloons != Balloons::Backend::Tray) {
         window.show();
     }
+    // Once the loop runs, the tray icon and any window are up: the desktop log notes it.
+    QTimer::singleShot(0, &window, [&] {
+        options.log.Write("Started, " + std::to_string(window.RunningScanners()) + " scanners");
+    });
     app.exec();
 
     // Bounded on our side; the deadline covers what is not (a mail server that does not answer

@@ -16,17 +16,19 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
-#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/app_text.h"
+#include "app/card_text.h"
 #include "app/channel_switches.h"
 #include "app/horn_sound.h"
 #include "app/icons.h"
 #include "app/prompter.h"
+#include "app/results_view.h"
+#include "app/task_list_view.h"
 #include "app/version.h"
 #include "app/window_dispatch.h"
 #include "app/window_placement.h"
@@ -40,7 +42,6 @@
 #include "intake/intake.h"
 #include "intake/qt_hand_over.h"
 #include "intake/scanner_supervisor.h"
-#include "scanner/site_interface.h"
 
 namespace marvolt {
 
@@ -83,7 +84,7 @@ struct MainWindow::Parts {
                   // row's task; every other entry reloads whichever task the vehicle has.
                   if (window.cbiTasks_->currentIndex() != kSelected ||
                       window.data_.CurrentTaskId() == idSchedule) {
-                      window.ReloadResults();
+                      window.ReloadResults(true);
                   }
               },
               options.log),
@@ -179,7 +180,7 @@ void MainWindow::BuildActions() {
     connect(actDelete_, &QAction::triggered, this, &MainWindow::DeleteTask);
     connect(actOpcje_, &QAction::triggered, this, &MainWindow::Configure);
     connect(actAbout_, &QAction::triggered, this, &MainWindow::About);
-    connect(actRemoveCar_, &QAction::triggered, this, &MainWindow::removeCarRequested);
+    connect(actRemoveCar_, &QAction::triggered, this, &MainWindow::RemoveCar);
     connect(actClose_, &QAction::triggered, this, &MainWindow::close);
 }
 
@@ -200,11 +201,8 @@ void MainWindow::BuildLayout() {
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->setChildrenCollapsible(false);
-    // The task list; its grid (columns, images, sorting) comes with the results view.
-    tvSchedule_ = new QTableView(splitter);
-    tvSchedule_->setObjectName(QStringLiteral("tvSchedule"));
+    tvSchedule_ = new TaskListView(data_, splitter);
     tvSchedule_->setMinimumHeight(100);
-    tvSchedule_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(tvSchedule_, &QTableView::doubleClicked, actEdit_, &QAction::trigger);
 
     auto* lower = new QWidget(splitter);
@@ -221,6 +219,8 @@ void MainWindow::BuildLayout() {
     cbSort_->setFixedWidth(150);
     cbSort_->addItems({QString(), QString(), QString()});
     cbSort_->setCurrentIndex(0);
+    connect(cbSort_, &QComboBox::currentIndexChanged, this,
+            [this](int entry) { tvResults_->SetSort(static_cast<CardSort>(entry)); });
     filterLabel_ = new QLabel(resultsBar);
     cbiTasks_ = new QComboBox(resultsBar);
     cbiTasks_->setObjectName(QStringLiteral("cbiTasks"));
@@ -236,11 +236,8 @@ void MainWindow::BuildLayout() {
     }
     barLayout->addWidget(removeButton);
     barLayout->addStretch();
-    // The results' cards come with the results view; until then the empty view's text.
-    tvResults_ = new QLabel(lower);
-    tvResults_->setObjectName(QStringLiteral("tvResults"));
-    tvResults_->setAlignment(Qt::AlignCenter);
-    tvResults_->setAutoFillBackground(true);
+    tvResults_ = new ResultsView(data_, options_.config.siteBaseUrl, lower);
+    connect(tvResults_, &ResultsView::reloaded, this, &MainWindow::resultsReloaded);
     lowerLayout->addWidget(resultsBar);
     lowerLayout->addWidget(tvResults_, 1);
     splitter->addWidget(tvSchedule_);
@@ -325,7 +322,6 @@ void MainWindow::RetranslateUi() {
         cbiTasks_->setItemText(kAllTasks, tr("All tasks"));
         cbiTasks_->setItemText(kSelected, tr("Selected"));
     }
-    tvResults_->setText(tr("<No cars found yet, please wait while search engine find a car>"));
     notificationLabel_->setText(tr("Notification"));
     const QString labels[] = {QStringLiteral("SMS"), tr("Tray hint"), tr("E-mail"), tr("Sound")};
     for (std::size_t i = 0; i < switchLabels_.size(); ++i) {
@@ -360,7 +356,7 @@ void MainWindow::StartScanners() {
     });
 }
 
-void MainWindow::ReloadResults() {
+void MainWindow::ReloadResults(bool selectLast) {
     const int entry = cbiTasks_->currentIndex();
     int idSchedule = 0;
     if (entry == kSelected) {
@@ -368,8 +364,7 @@ void MainWindow::ReloadResults() {
     } else if (entry > kSelected) {
         idSchedule = cbiTasks_->itemData(entry).toInt();
     }
-    data_.ShowResults(idSchedule);
-    Q_EMIT resultsReloaded();
+    tvResults_->Load(idSchedule, selectLast);
 }
 
 void MainWindow::FillTaskFilter() {
@@ -394,9 +389,10 @@ void MainWindow::OnTaskFilterChanged() {
         return;  // cleared for refilling
     }
     // "Selected" follows the task list's current row; every other entry stops following it.
-    disconnect(&data_, &DataModule::currentTaskChanged, this, &MainWindow::ReloadResults);
+    disconnect(followTasks_);
     if (cbiTasks_->currentIndex() == kSelected) {
-        connect(&data_, &DataModule::currentTaskChanged, this, &MainWindow::ReloadResults);
+        followTasks_ =
+            connect(&data_, &DataModule::currentTaskChanged, this, [this] { ReloadResults(); });
     }
     ReloadResults();
 }
@@ -444,6 +440,19 @@ void MainWindow::DeleteTask() {
     });
 }
 
+void MainWindow::RemoveCar() {
+    Guarded([this] {
+        const std::optional<int> current = tvResults_->CurrentResult();
+        if (tvResults_->CardCount() == 0 || !current ||
+            !prompter_.Question(this, tr("Remove"),
+                                tr("Are you sure you want to remove this element?"))) {
+            return;
+        }
+        data_.RemoveResult(*current);
+        ReloadResults();
+    });
+}
+
 void MainWindow::Configure() {
     Guarded([this] {
         if (options_.configure(this)) {
@@ -464,8 +473,7 @@ void MainWindow::About() {
 void MainWindow::OnBalloonClicked() {
     const int listing = parts_->dispatch.RememberedListing();
     if (listing > 0) {
-        QDesktopServices::openUrl(QUrl(options_.config.siteBaseUrl +
-                                       QString::fromStdString(site::ListingPagePath(listing))));
+        QDesktopServices::openUrl(QUrl(ListingAddress(options_.config.siteBaseUrl, listing)));
     }
 }
 

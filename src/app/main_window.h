@@ -15,7 +15,6 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QSystemTrayIcon;
-class QTableView;
 class QToolBar;
 
 namespace marvolt {
@@ -23,6 +22,8 @@ namespace marvolt {
 class ChannelSwitches;
 class DataModule;
 class Prompter;
+class ResultsView;
+class TaskListView;
 class WindowDispatch;
 
 // The tray program's main window: the task list and the found vehicles, the notification
@@ -65,8 +66,9 @@ class MainWindow : public QMainWindow {
     void ShowFromTray();
 
     // Reloads the results for the task filter's entry: all tasks, the task-list row's task
-    // ("Selected") or the entry's task.
-    void ReloadResults();
+    // ("Selected") or the entry's task. With `selectLast` the vehicle stored last becomes the
+    // current card once the list is shown.
+    void ReloadResults(bool selectLast = false);
     // Rebuilds the task filter from the task list, keeping a chosen task while it exists.
     void FillTaskFilter();
 
@@ -75,7 +77,8 @@ class MainWindow : public QMainWindow {
     QToolBar* OtherToolbar() const { return tbOther_; }
     QComboBox* SortChoice() const { return cbSort_; }
     QComboBox* TaskFilter() const { return cbiTasks_; }
-    QTableView* TaskList() const { return tvSchedule_; }
+    TaskListView* TaskList() const { return tvSchedule_; }
+    ResultsView* ResultCards() const { return tvResults_; }
     ChannelSwitches& Switches() const { return *switches_; }
     Balloons& BalloonHints() const { return *balloons_; }
     const WindowDispatch& Dispatch() const { return *dispatch_; }
@@ -85,11 +88,8 @@ class MainWindow : public QMainWindow {
   Q_SIGNALS:
     // The close was allowed and its steps are done: the program may end.
     void closed();
-    // The results list was reloaded (the results view shows it and makes its last row
-    // current when a new vehicle came in).
+    // A reloaded results list is shown.
     void resultsReloaded();
-    // "Remove car" was chosen (Delete, the results toolbar's button).
-    void removeCarRequested();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -110,6 +110,7 @@ class MainWindow : public QMainWindow {
     void AddTask();
     void EditTask();
     void DeleteTask();
+    void RemoveCar();
     void Configure();
     void About();
     void OnBalloonClicked();
@@ -132,8 +133,8 @@ class MainWindow : public QMainWindow {
     QAction* emailMenuEntry_ = nullptr;
     QToolBar* tbEdit_ = nullptr;
     QToolBar* tbOther_ = nullptr;
-    QTableView* tvSchedule_ = nullptr;
-    QLabel* tvResults_ = nullptr;
+    TaskListView* tvSchedule_ = nullptr;
+    ResultsView* tvResults_ = nullptr;
     QLabel* sortLabel_ = nullptr;
     QLabel* filterLabel_ = nullptr;
     QComboBox* cbSort_ = nullptr;
@@ -146,6 +147,8 @@ class MainWindow : public QMainWindow {
     // The intake and the scanners, in the order they may go.
     std::unique_ptr<Parts> parts_;
     WindowDispatch* dispatch_ = nullptr;
+    // Reloads the results as the task list's current row moves ("Selected").
+    QMetaObject::Connection followTasks_;
 };
 
 }  // namespace marvolt

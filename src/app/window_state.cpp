@@ -6,7 +6,10 @@
 #include <array>
 
 #include "app/channel_switches.h"
+#include "app/layout_text.h"
 #include "app/main_window.h"
+#include "app/results_view.h"
+#include "app/task_list_view.h"
 #include "data/settings_keys.h"
 #include "data/settings_store.h"
 
@@ -88,8 +91,19 @@ void RestoreGeometryAndSwitches(MainWindow& window, const SettingsStore& setting
     if (settings.ReadSetting(keys::kLeft)) {
         window.move(settings.ReadSettingInteger(keys::kLeft, 0), window.y());
     }
-    // The layouts of the task list (tvSchedule) and of the results view (tvResults) are
-    // restored here by the results view.
+    // A layout that does not decode, or that its view does not take, leaves the designed one.
+    if (const auto text = settings.ReadSetting(keys::kTaskListLayout)) {
+        if (const std::optional<QByteArray> layout = LayoutOfText(*text)) {
+            window.TaskList()->RestoreLayout(*layout);
+        }
+    }
+    if (const auto text = settings.ReadSetting(keys::kResultsLayout)) {
+        const std::optional<QByteArray> layout = LayoutOfText(*text);
+        if (layout && window.ResultCards()->RestoreLayout(*layout)) {
+            // The layout carries the cards' sort; the sort choice shows it.
+            window.SortChoice()->setCurrentIndex(static_cast<int>(window.ResultCards()->Sort()));
+        }
+    }
     for (const ChannelSwitches::Channel channel : ChannelSwitches::kAll) {
         const QLatin1String key = ChannelSwitches::SettingKey(channel);
         if (settings.ReadSetting(key)) {
@@ -120,8 +134,8 @@ void SaveWindowState(const MainWindow& window, SettingsStore& settings) {
     settings.WriteSetting(keys::kOtherToolbarRow, other.row);
     settings.WriteSetting(keys::kOtherToolbarPos, other.pos);
     settings.WriteSetting(keys::kSortItemIndex, window.SortChoice()->currentIndex());
-    // The layouts of the task list (tvSchedule) and of the results view (tvResults) are
-    // saved here by the results view.
+    settings.WriteSetting(keys::kTaskListLayout, LayoutText(window.TaskList()->SaveLayout()));
+    settings.WriteSetting(keys::kResultsLayout, LayoutText(window.ResultCards()->SaveLayout()));
     for (const ChannelSwitches::Channel channel : ChannelSwitches::kAll) {
         settings.WriteSetting(ChannelSwitches::SettingKey(channel),
                               window.Switches().Entry(channel));

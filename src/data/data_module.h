@@ -92,6 +92,8 @@ class DataModule : public QObject {
     // Removed results and results of deleted tasks are left out.
     void ShowResults(int idSchedule);
     const std::vector<ResultRow>& Results() const { return results_; }
+    // Hands the loaded list over, leaving the results list empty.
+    std::vector<ResultRow> TakeResults() { return std::exchange(results_, {}); }
     // The text of the results list's current statement; empty before the first ShowResults.
     const QString& ResultsStatement() const { return resultsStatement_; }
     // The long texts and the picture (empty when the vehicle had none) of the result with

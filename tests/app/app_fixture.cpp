@@ -1,9 +1,11 @@
 #include "app_fixture.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QThread>
 #include <algorithm>
 
+#include "core/car_info.h"
 #include "data/task_store.h"
 
 namespace marvolt::test {
@@ -27,6 +29,18 @@ void ScriptedPrompter::Error(QWidget*, const QString& caption, const QString& te
 
 void ScriptedPrompter::Information(QWidget*, const QString& caption, const QString& text) {
     boxes.push_back({QStringLiteral("information"), caption, text});
+}
+
+OpenedUrls::OpenedUrls() {
+    for (const QString& scheme : {QStringLiteral("http"), QStringLiteral("https")}) {
+        QDesktopServices::setUrlHandler(scheme, this, "Open");
+    }
+}
+
+OpenedUrls::~OpenedUrls() {
+    for (const QString& scheme : {QStringLiteral("http"), QStringLiteral("https")}) {
+        QDesktopServices::unsetUrlHandler(scheme);
+    }
 }
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
@@ -97,6 +111,24 @@ int MainWindowTest::FindOneCar() {
 bool MainWindowTest::Stored(int idSchedule, int listing) {
     const std::vector<int> ids = data_.KnownIds(idSchedule);
     return std::find(ids.begin(), ids.end(), listing) != ids.end();
+}
+
+int MainWindowTest::StoreCar(int idSchedule, int listing, int price, int mileage,
+                             const std::string& picture) {
+    CarInfo car;
+    car.IdSchedule = idSchedule;
+    car.Id = listing;
+    car.CarDescription = "Car " + std::to_string(listing);
+    car.Price = price;
+    car.Mileage = mileage;
+    car.Description = "Seller text of " + std::to_string(listing);
+    car.Dealer = "Dealer of " + std::to_string(listing);
+    car.Features = "Features of " + std::to_string(listing);
+    car.Picture = picture;
+    data_.InsertResult(car);
+    data_.ShowResults(idSchedule);
+    const ResultRow& last = data_.Results().back();
+    return last.id == listing ? last.idResults : 0;
 }
 
 }  // namespace marvolt::test

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -38,6 +41,19 @@ class ScriptedPrompter : public Prompter {
     std::function<void()> whileOpen;
 };
 
+// Takes the addresses the program hands to the desktop to open (QDesktopServices), in place of
+// a browser, while it lives.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+
+  public:
+    OpenedUrls();
+    ~OpenedUrls() override;
+    Q_SLOT void Open(const QUrl& url) { urls.push_back(url.toString()); }
+
+    QStringList urls;
+};
+
 // Runs the event loop until `done`, or until `timeout` has passed; whether `done` came true.
 bool PumpUntil(const std::function<bool()>& done,
                std::chrono::milliseconds timeout = std::chrono::seconds(30));
@@ -60,6 +76,10 @@ class MainWindowTest : public ::testing::Test {
     // has stored it; its listing id, or 0.
     int FindOneCar();
     bool Stored(int idSchedule, int listing);
+    // Stores a found vehicle of a task straight into the database, as the intake does; its
+    // ID_RESULTS.
+    int StoreCar(int idSchedule, int listing, int price, int mileage,
+                 const std::string& picture = {});
 
     TempDatabase database_;
     TestSite site_;

@@ -11,6 +11,8 @@
 #include <QToolBar>
 
 #include "app/channel_switches.h"
+#include "app/results_view.h"
+#include "app/task_list_view.h"
 #include "app/window_dispatch.h"
 #include "app/window_placement.h"
 #include "app_fixture.h"
@@ -158,6 +160,10 @@ TEST_F(MainWindowTest, CloseSavesTheStateThatTheNextStartRestores) {
     for (const auto& [key, value] : saved) {
         EXPECT_EQ(settings.ReadSetting(key), QString::number(value)) << key.data();
     }
+    for (const QLatin1String key : {keys::kTaskListLayout, keys::kResultsLayout}) {
+        EXPECT_TRUE(settings.ReadSetting(key).value_or(QString()).startsWith(u"Hex:"))
+            << key.data();
+    }
 
     gate_.Open();
     window_.reset();
@@ -243,34 +249,40 @@ TEST_F(MainWindowTest, CancelledSessionEndLeavesTheQuestionOff) {
 }
 
 TEST_F(MainWindowTest, DeleteRemovesACarAndCtrlDeleteTheTaskWhereverTheFocusIs) {
+    const int first = AddTask();
     AddTask();
-    AddTask();
+    const int car = StoreCar(first, 501, 9000, 12000);
     MainWindow& window = MakeWindow();
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_EQ(window.RunningScanners(), 2);
+    ASSERT_TRUE(PumpUntil([&] { return window.ResultCards()->CardCount() == 1; }));
     window.TaskList()->setFocus();
     ASSERT_TRUE(PumpUntil([&] { return window.TaskList()->hasFocus(); }));
-    QSignalSpy removeCar(&window, &MainWindow::removeCarRequested);
 
+    prompter_.answers = {true};
     QTest::keyClick(window.TaskList(), Qt::Key_Delete);
-    EXPECT_EQ(removeCar.count(), 1);
-    EXPECT_TRUE(prompter_.boxes.empty());
-    EXPECT_EQ(data_.Tasks().RowCount(), 2);
+    ASSERT_EQ(prompter_.boxes.size(), 1u);
+    EXPECT_EQ(prompter_.boxes[0].caption, QStringLiteral("Remove"));
+    EXPECT_EQ(prompter_.boxes[0].text,
+              QStringLiteral("Are you sure you want to remove this element?"));
+    EXPECT_TRUE(PumpUntil([&] { return window.ResultCards()->CardCount() == 0; }));
+    EXPECT_EQ(data_.Tasks().RowCount(), 2) << "Delete removes the car, not the task";
+    EXPECT_TRUE(data_.ReadResultTexts(car).has_value()) << "a removed car stays stored";
 
     prompter_.answers = {true};
     data_.SetCurrentTaskRow(0);
     const int current = data_.CurrentTaskId();
     QTest::keyClick(window.TaskList(), Qt::Key_Delete, Qt::ControlModifier);
-    EXPECT_EQ(removeCar.count(), 1);
-    ASSERT_EQ(prompter_.boxes.size(), 1u);
-    EXPECT_EQ(prompter_.boxes[0].caption, QStringLiteral("Remove"));
-    EXPECT_EQ(prompter_.boxes[0].text,
-              QStringLiteral("Are you sure you want to remove this element?"));
+    ASSERT_EQ(prompter_.boxes.size(), 2u);
+    EXPECT_EQ(prompter_.boxes[1].caption, QStringLiteral("Remove"));
     ASSERT_EQ(data_.Tasks().RowCount(), 1);
     EXPECT_NE(data_.Tasks().Value(0, u"ID_SCHEDULE").toInt(), current);
     EXPECT_EQ(window.RunningScanners(), 1) << "scanners restarted for the remaining task";
     EXPECT_EQ(window.TaskFilter()->count(), 3) << "the filter follows the reopened task list";
+
+    QTest::keyClick(window.TaskList(), Qt::Key_Delete);
+    EXPECT_EQ(prompter_.boxes.size(), 2u) << "no question without a card";
 }
 
 TEST_F(MainWindowTest, TaskCommandsRestartTheScannersAfterTheEditorSaved) {
