@@ -342,7 +342,12 @@ void MainWindow::ApplyStoredLanguage() {
         language && options_.switchLanguage) {
         options_.switchLanguage(*language);
     }
+    // The fuel, gearbox and climatisation names follow the language at once, as every other text
+    // does, instead of keeping the language the program started in.
+    data_.ReopenLookupLists();
     RetranslateUi();
+    tvSchedule_->viewport()->update();
+    tvResults_->viewport()->update();
 }
 
 void MainWindow::ShowStartBalloon() {

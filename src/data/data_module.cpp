@@ -31,18 +31,7 @@ DataModule::DataModule(const QString& databasePath, Translator translate, QObjec
       translate_(std::move(translate)),
       settings_(database_) {
     try {
-        static const char* const kFuel[3] = {MarkText("Petrol"), MarkText("Diesel"),
-                                             MarkText("LPG")};
-        static const char* const kGearbox[3] = {MarkText("Manual"), MarkText("Automatic"),
-                                                MarkText("Semi-automatic")};
-        static const char* const kClimatisation[3] = {MarkText("Manual"), MarkText("Automatic"),
-                                                      MarkText("None")};
-        fuel_ =
-            OpenLookupList("select %d as fuel_id, '%s' as description from rdb$database", kFuel);
-        transmission_ = OpenLookupList(
-            "select %d as gearbox_id, '%s' as description from rdb$database", kGearbox);
-        climatisation_ = OpenLookupList(
-            "select %d as climatisation_id, '%s' as description from rdb$database", kClimatisation);
+        ReopenLookupLists();
         OpenTasks();
     } catch (...) {
         ReleaseConnection();
@@ -59,6 +48,19 @@ void DataModule::ReleaseConnection() {
     settings_ = SettingsStore(QSqlDatabase());
     database_ = QSqlDatabase();
     CloseConnection(connectionName_);
+}
+
+void DataModule::ReopenLookupLists() {
+    static const char* const kFuel[3] = {MarkText("Petrol"), MarkText("Diesel"), MarkText("LPG")};
+    static const char* const kGearbox[3] = {MarkText("Manual"), MarkText("Automatic"),
+                                            MarkText("Semi-automatic")};
+    static const char* const kClimatisation[3] = {MarkText("Manual"), MarkText("Automatic"),
+                                                  MarkText("None")};
+    fuel_ = OpenLookupList("select %d as fuel_id, '%s' as description from rdb$database", kFuel);
+    transmission_ =
+        OpenLookupList("select %d as gearbox_id, '%s' as description from rdb$database", kGearbox);
+    climatisation_ = OpenLookupList(
+        "select %d as climatisation_id, '%s' as description from rdb$database", kClimatisation);
 }
 
 LookupList DataModule::OpenLookupList(const char* format, const char* const (&labels)[3]) {

@@ -69,6 +69,8 @@ class DataModule : public QObject {
     QSqlDatabase Database() const { return database_; }
     SettingsStore& Settings() { return settings_; }
 
+    // Builds the three lookup lists again in the translator's current language.
+    void ReopenLookupLists();
     const LookupList& FuelList() const { return fuel_; }
     const LookupList& TransmissionList() const { return transmission_; }
     const LookupList& ClimatisationList() const { return climatisation_; }
