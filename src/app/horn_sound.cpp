@@ -1,17 +1,17 @@
 #include "app/horn_sound.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QSoundEffect>
 #include <QUrl>
+
+#include "core/shared_files.h"
 
 namespace marvolt {
 
 HornSound::HornSound(QString file, QObject* parent) : QObject(parent), file_(std::move(file)) {}
 
 QString HornSound::DefaultFile() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Horn.wav"));
+    return SharedFilePath(QStringLiteral("Horn.wav"));
 }
 
 void HornSound::Play() {

@@ -15,7 +15,7 @@ class HornSound : public QObject {
   public:
     explicit HornSound(QString file, QObject* parent = nullptr);
 
-    // The file beside the executable.
+    // The shared "Horn.wav" (see SharedFilePath).
     static QString DefaultFile();
 
     void Play();

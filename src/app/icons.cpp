@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QSvgRenderer>
 
 namespace marvolt {
 
@@ -11,6 +12,13 @@ namespace {
 const QColor kBlue(0x2f, 0x5f, 0xa8);
 const QColor kRed(0xc0, 0x30, 0x30);
 const QColor kGreen(0x2e, 0x8b, 0x3a);
+
+// The program's own design, the one installed into the icon theme, so the tray shows what the
+// desktop's menus show.
+void DrawProgram(QPainter& p) {
+    QSvgRenderer design(QStringLiteral(":/marvolt-scanner.svg"));
+    design.render(&p, QRectF(0, 0, 32, 32));
+}
 
 // A car seen from the side, in a 32-unit square.
 void DrawCar(QPainter& p, const QColor& body) {
@@ -146,7 +154,7 @@ void DrawSpeaker(QPainter& p) {
 void Draw(QPainter& p, Glyph glyph) {
     switch (glyph) {
         case Glyph::App:
-            DrawCar(p, kBlue);
+            DrawProgram(p);
             break;
         case Glyph::Add:
             DrawPlus(p, kGreen);

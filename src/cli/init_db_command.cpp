@@ -1,6 +1,8 @@
 // Creating the database file.
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <stdexcept>
 
 #include "cli/commands.h"
 #include "cli/options.h"
@@ -20,6 +22,11 @@ int InitDb(const QStringList& arguments) {
     const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(
         paths.isEmpty() ? DatabaseToCreate(QCoreApplication::applicationDirPath())
                         : paths.first()));
+    // The user's data folder may not be there yet on a fresh account.
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        throw std::runtime_error(
+            QStringLiteral("Cannot create the folder of \"%1\".").arg(path).toStdString());
+    }
     CreateDatabaseFile(path);
     Print(QStringLiteral("Created %1\n").arg(path));
     return 0;

@@ -16,7 +16,8 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"init-db", "init-db [PATH]            create an empty database (default: beside marvolt)",
+    {"init-db",
+     "init-db [PATH]            create an empty database (default: where the commands look)",
      marvolt::cli::InitDb},
     {"task",
      "task list|add|delete|enable|disable  the search tasks (task add: the options "

@@ -1,9 +1,10 @@
 #include "core/deployment_config.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+
+#include "core/shared_files.h"
 
 namespace marvolt {
 
@@ -24,8 +25,7 @@ QString WithoutTrailingSlash(QString url) {
 
 QString DeploymentConfig::FilePath() {
     const QString named = qEnvironmentVariable("MARVOLT_CONFIG");
-    return named.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/marvolt.ini")
-                           : named;
+    return named.isEmpty() ? SharedFilePath(QStringLiteral("marvolt.ini")) : named;
 }
 
 DeploymentConfig DeploymentConfig::Load() {

@@ -4,9 +4,9 @@
 
 namespace marvolt {
 
-// Where the programs find their database and their peers, from marvolt.ini beside the
-// executables (or the file named by MARVOLT_CONFIG). Out of the box they talk to
-// marvolt-simulator on port 8080.
+// Where the programs find their database and their peers, from marvolt.ini (the file named by
+// MARVOLT_CONFIG, else the shared one: beside the executables or installed, see
+// SharedFilePath). Out of the box they talk to marvolt-simulator on port 8080.
 struct DeploymentConfig {
     QString siteBaseUrl;  // scheme, host and port of the classifieds site
     QString smsBaseUrl;   // scheme, host and port of the SMS gateway

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include "core/deployment_config.h"
+#include "core/shared_files.h"
 #include "data/database_error.h"
 #include "data/database_file.h"
 
@@ -13,6 +14,12 @@ namespace marvolt {
 namespace {
 
 const QString kFileName = QStringLiteral("MARVOLT.FDB");
+
+// $XDG_DATA_HOME/marvolt-scanner, or ~/.local/share/marvolt-scanner.
+QString PersonalFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/marvolt-scanner");
+}
 
 }  // namespace
 
@@ -25,8 +32,7 @@ QString DatabaseLocation(const QString& executableFolder) {
     if (QFileInfo::exists(portable)) {
         return portable;
     }
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                           QStringLiteral("/marvolt-scanner");
+    const QString folder = PersonalFolder();
     const QString personal = QDir(folder).filePath(kFileName);
     if (!QFileInfo::exists(personal)) {
         if (!QDir().mkpath(folder)) {
@@ -41,7 +47,12 @@ QString DatabaseLocation(const QString& executableFolder) {
 
 QString DatabaseToCreate(const QString& executableFolder) {
     const QString configured = DeploymentConfig::Load().databasePath;
-    return configured.isEmpty() ? QDir(executableFolder).filePath(kFileName) : configured;
+    if (!configured.isEmpty()) {
+        return configured;
+    }
+    // An installed program's folder is the system's, not a place for the user's data.
+    return QDir(RunsInstalled(executableFolder) ? PersonalFolder() : executableFolder)
+        .filePath(kFileName);
 }
 
 }  // namespace marvolt

@@ -13,7 +13,8 @@ namespace marvolt {
 QString DatabaseLocation(const QString& executableFolder);
 
 // The file `marvolt init-db` creates when it is given no path: [database] Path when set,
-// otherwise MARVOLT.FDB in `executableFolder`. DatabaseLocation then finds it.
+// otherwise MARVOLT.FDB in `executableFolder` in a build tree or a portable copy, and the
+// user's own file (as above) for an installed program. DatabaseLocation then finds it.
 QString DatabaseToCreate(const QString& executableFolder);
 
 }  // namespace marvolt

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,6 +25,7 @@
 #include "data/settings_keys.h"
 #include "data/settings_store.h"
 #include "net/http_client.h"
+#include "settings/autostart.h"
 #include "settings/background_job.h"
 #include "settings/language_codes.h"
 #include "settings/placeholders.h"
@@ -234,10 +236,13 @@ void ConfigurationDialog::BuildLayout() {
     languageRow->addWidget(lblLanguage_);
     languageRow->addWidget(cbLanguage_);
     languageRow->addStretch();
+    cbxAutostart_ = new QCheckBox;
+    cbxAutostart_->setObjectName(QStringLiteral("cbxAutostart"));
     auto* otherPage = new QWidget;
     otherPage->setObjectName(QStringLiteral("tsOther"));
     auto* otherLayout = new QVBoxLayout(otherPage);
     otherLayout->addLayout(languageRow);
+    otherLayout->addWidget(cbxAutostart_);
     otherLayout->addStretch();
     pcConfiguration_->addTab(otherPage, QString());
     pcConfiguration_->setCurrentIndex(0);
@@ -290,6 +295,7 @@ void ConfigurationDialog::RetranslateUi() {
     lblEmailRecipient_->setText(tr("Recipient"));
     btnSendTestEmail_->setText(tr("Send test e-mail message"));
     lblLanguage_->setText(tr("Language"));
+    cbxAutostart_->setText(tr("Start with the desktop session"));
     const auto items = PlaceholderMenuItems();
     const QList<QAction*> actions = pmConstants_->actions();
     for (qsizetype i = 0; i < actions.size(); ++i) {
@@ -324,6 +330,7 @@ void ConfigurationDialog::ReadSettings() {
     edEmailRecipient_->setText(settings_.ReadSettingText(keys::kEmailRecipient, QString()));
     edEmailSenderEmail_->setText(
         settings_.ReadSettingText(keys::kEmailSenderEmail, kExampleSender));
+    cbxAutostart_->setChecked(AutostartEnabled());
 }
 
 void ConfigurationDialog::PreselectLanguage() {
@@ -354,7 +361,21 @@ void ConfigurationDialog::OkClicked() {
         ShowFailure(QString::fromUtf8(error.what()));
         return;
     }
+    ApplyAutostart();
     accept();
+}
+
+void ConfigurationDialog::ApplyAutostart() {
+    // The settings are stored by now; a failure here leaves only the session's start as it was.
+    try {
+        if (cbxAutostart_->isChecked()) {
+            EnableAutostart(QCoreApplication::applicationFilePath(), translation_.AsTranslator());
+        } else {
+            DisableAutostart(translation_.AsTranslator());
+        }
+    } catch (const std::exception& error) {
+        ShowFailure(QString::fromUtf8(error.what()));
+    }
 }
 
 void ConfigurationDialog::SslToggled(bool on) {

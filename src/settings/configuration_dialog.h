@@ -26,6 +26,8 @@ class Translation;
 // language, sends a test SMS and a test e-mail and sees the SMS messages left. It reads every
 // setting when it is made and writes them all on OK; Cancel writes nothing. exec() returns
 // Accepted after OK: the caller then applies the stored language (ApplyStoredLanguage).
+// "Start with the desktop session" shows whether the user's autostart entry is there; OK writes
+// it for the running program, or removes it.
 // Controls carry object names (edPhoneNumber, cbxSSL, ...), by which tests find them.
 class ConfigurationDialog : public QDialog {
     Q_OBJECT
@@ -49,6 +51,7 @@ class ConfigurationDialog : public QDialog {
     void PreselectLanguage();
 
     void OkClicked();
+    void ApplyAutostart();
     void SslToggled(bool on);
     void LanguageActivated(int index);
     void InsertPlaceholder(int tag);
@@ -99,6 +102,7 @@ class ConfigurationDialog : public QDialog {
     QPushButton* btnSendTestEmail_ = nullptr;
     QLabel* lblLanguage_ = nullptr;
     QComboBox* cbLanguage_ = nullptr;
+    QCheckBox* cbxAutostart_ = nullptr;
     QMenu* pmConstants_ = nullptr;
     QPushButton* btnOk_ = nullptr;
     QPushButton* btnCancel_ = nullptr;

@@ -1,7 +1,6 @@
 #include "settings/translation.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QLocale>
@@ -12,6 +11,7 @@
 #include <mutex>
 
 #include "core/debug_log.h"
+#include "core/shared_files.h"
 #include "settings/language_codes.h"
 
 namespace marvolt {
@@ -119,13 +119,7 @@ QString Translation::StartCode() {
 }
 
 QString Translation::CatalogueFolder() {
-    const QDir programFolder(QCoreApplication::applicationDirPath());
-    const QString beside = programFolder.filePath(QStringLiteral("locale"));
-    if (QDir(beside).exists()) {
-        return beside;
-    }
-    return QDir::cleanPath(
-        programFolder.filePath(QStringLiteral(MARVOLT_INSTALLED_CATALOGUES_FROM_BINARIES)));
+    return SharedFilePath(QStringLiteral("locale"));
 }
 
 void Translation::Switch(const QString& code) {

@@ -24,8 +24,7 @@ class Translation {
 
     // The code the environment asks for at start: LANG, or else the system locale's name.
     static QString StartCode();
-    // "locale" beside the executable (a build tree, a portable copy), else the installed
-    // share folder.
+    // The shared folder "locale" (see SharedFilePath).
     static QString CatalogueFolder();
 
     // Uses the catalogue of `code` ("pl", "pl_PL.UTF-8"): of its first two letters and

@@ -109,8 +109,15 @@ TEST_F(DatabaseLocationTest, PersonalDatabaseIsCreatedAtTheFirstStartOnly) {
     ASSERT_EQ(DatabaseLocation(bin_), personal);
     DataModule data(personal);
     EXPECT_EQ(data.Settings().ReadSetting(QStringLiteral("Kept")), QStringLiteral("yes"));
-    // init-db without a path still names the file beside the executable.
+}
+
+TEST_F(DatabaseLocationTest, InitDbNamesTheFileBesideABuildTreeAndThePersonalOneWhenInstalled) {
+    // Installed: the catalogues are in the share folder, not beside the executable.
+    EXPECT_EQ(DatabaseToCreate(bin_), Path("data/marvolt-scanner/MARVOLT.FDB"));
+    // A build tree or a portable copy carries its catalogues beside the executable.
+    ASSERT_TRUE(QDir(bin_).mkpath(QStringLiteral("locale")));
     EXPECT_EQ(DatabaseToCreate(bin_), Path("bin/MARVOLT.FDB"));
+    EXPECT_FALSE(QFile::exists(Path("data"))) << "naming the file creates nothing";
 }
 
 TEST_F(DatabaseLocationTest, WithoutXdgDataHomeTheHomeFolderHoldsIt) {

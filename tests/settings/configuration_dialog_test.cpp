@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,11 +17,15 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QThreadPool>
 
 #include "channels/notification_template.h"
 #include "data/data_module.h"
 #include "data/settings_keys.h"
+#include "packaging/desktop_entry.h"
+#include "packaging/scoped_environment.h"
+#include "settings/autostart.h"
 #include "settings/stored_language.h"
 #include "settings/translation.h"
 #include "simulator/simulator.h"
@@ -84,6 +89,8 @@ std::unique_ptr<test::SmtpTestServer> SmtpServerBelow10000(QStringList options) 
 class ConfigurationDialogTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // OK writes or removes the autostart entry: never the real user's.
+        environment_.Set("XDG_CONFIG_HOME", config_.path());
         sim::SimulatorOptions options;
         options.ratePerMinute = 0;
         options.backlog = 0;
@@ -133,6 +140,8 @@ class ConfigurationDialogTest : public ::testing::Test {
 
     std::optional<QString> Stored(const QString& key) { return data_.Settings().ReadSetting(key); }
 
+    QTemporaryDir config_;
+    test::ScopedEnvironment environment_;
     test::TempDatabase database_;
     DataModule data_{database_.Path()};
     std::unique_ptr<sim::Simulator> simulator_;
@@ -371,6 +380,79 @@ TEST_F(ConfigurationDialogTest, ALanguageWithoutACatalogueShowsEnglish) {
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Configuration"));
     EXPECT_EQ(Child<QLabel>(*dialog, "lblPhoneNumber")->text(),
               QStringLiteral("Your phone number"));
+}
+
+TEST_F(ConfigurationDialogTest, TheAutostartBoxShowsTheEntryAndOkWritesOrRemovesIt) {
+    const auto autostartBox = [](QWidget& dialog) {
+        return Child<QCheckBox>(dialog, "cbxAutostart");
+    };
+    {
+        auto dialog = Open();
+        EXPECT_EQ(autostartBox(*dialog)->text(), QStringLiteral("Start with the desktop session"));
+        EXPECT_FALSE(autostartBox(*dialog)->isChecked());
+        autostartBox(*dialog)->click();
+        Child<QPushButton>(*dialog, "btnCancel")->click();
+        EXPECT_FALSE(QFile::exists(AutostartFile())) << "Cancel writes nothing";
+    }
+    {
+        auto dialog = Open();
+        EXPECT_FALSE(autostartBox(*dialog)->isChecked());
+        autostartBox(*dialog)->click();
+        Child<QPushButton>(*dialog, "btnOK")->click();
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(AutostartFile(),
+              config_.filePath(QStringLiteral("autostart/marvolt-scanner.desktop")));
+    ASSERT_TRUE(QFile::exists(AutostartFile()));
+    EXPECT_EQ(test::DesktopFileComplaints(AutostartFile()), QString());
+    const auto keys = test::DesktopEntryKeys(AutostartFile());
+    // The test program's path holds no character the Exec key would quote.
+    EXPECT_EQ(keys.value(QStringLiteral("Exec")), QCoreApplication::applicationFilePath());
+    EXPECT_EQ(keys.value(QStringLiteral("Name")), QStringLiteral("Marvolt Scanner"));
+    EXPECT_EQ(keys.value(QStringLiteral("Icon")), QStringLiteral("marvolt-scanner"));
+    EXPECT_FALSE(Stored(QStringLiteral("Autostart"))) << "not a setting of the database";
+    {
+        auto dialog = Open();
+        EXPECT_TRUE(autostartBox(*dialog)->isChecked());
+        autostartBox(*dialog)->click();
+        Child<QPushButton>(*dialog, "btnOK")->click();
+    }
+    EXPECT_FALSE(QFile::exists(AutostartFile()));
+    {
+        // An entry made elsewhere (by hand, by another copy of the program) counts too.
+        QFile entry(AutostartFile());
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    }
+    auto dialog = Open();
+    EXPECT_TRUE(autostartBox(*dialog)->isChecked());
+    EXPECT_TRUE(notices_.empty());
+}
+
+TEST_F(ConfigurationDialogTest, AnAutostartEntryThatCannotBeWrittenIsReportedAndTheRestIsStored) {
+    {
+        // A plain file where the folder should be.
+        QFile blocker(config_.filePath(QStringLiteral("autostart")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    translation_->Switch(QStringLiteral("de"));
+    auto dialog = Open();
+    Child<QLineEdit>(*dialog, "edPhoneNumber")->setText(QStringLiteral("+49301234567"));
+    Child<QCheckBox>(*dialog, "cbxAutostart")->click();
+    Child<QPushButton>(*dialog, "btnOK")->click();
+    ASSERT_EQ(notices_.size(), 1u);
+    EXPECT_EQ(notices_[0].icon, Notice::Icon::Error);
+    EXPECT_EQ(notices_[0].caption, QGuiApplication::applicationDisplayName());
+    EXPECT_TRUE(notices_[0].text.contains(AutostartFile())) << notices_[0].text.toStdString();
+    EXPECT_NE(translation_->Translate("The autostart file \"%1\" cannot be written: %2"),
+              QStringLiteral("The autostart file \"%1\" cannot be written: %2"))
+        << "the message is in the dialog's language";
+    EXPECT_TRUE(notices_[0].text.startsWith(
+        translation_->Translate("The autostart file \"%1\" cannot be written: %2")
+            .section(QStringLiteral("%1"), 0, 0)))
+        << notices_[0].text.toStdString();
+    EXPECT_EQ(Stored(keys::kPhoneNumber), QStringLiteral("+49301234567"));
+    EXPECT_EQ(Stored(keys::kLanguage), QStringLiteral("de"));
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
 
 TEST_F(ConfigurationDialogTest, TheTestSmsReportsTheGatewaysAnswerInTheCurrentLanguage) {
