@@ -26,14 +26,31 @@ void ScannerSupervisor::StartScanners(DataModule& data,
         const TaskValues task = TaskValuesOfRow(tasks, row);
         auto scanner = std::make_unique<CheckThread>(options_.siteBaseUrl, handOver_, options_.log,
                                                      options_.pacing);
-        for (const int id : data.KnownIds(task.idSchedule)) {
-            scanner->AddKnownId(id);
-        }
         scanner->SetOnCarFound(onCarFound);
         HandOverTask(task, scanner->Search());
-        scanner->Start();
-        const std::lock_guard lock(scannersLock_);
-        scanners_.push_back(std::move(scanner));
+        CheckThread* const waiting = scanner.get();
+        {
+            const std::lock_guard lock(scannersLock_);
+            awaitingIds_.insert(waiting);
+            scanners_.push_back(std::move(scanner));
+        }
+        if (!reader_) {
+            reader_ =
+                std::make_unique<KnownIdsReader>(data.Database().databaseName(), options_.log);
+        }
+        reader_->Read(task.idSchedule, [this, waiting](const std::vector<int>& ids) {
+            const std::lock_guard lock(scannersLock_);
+            awaitingIds_.erase(waiting);
+            const bool running =
+                std::any_of(scanners_.begin(), scanners_.end(),
+                            [waiting](const auto& scanner) { return scanner.get() == waiting; });
+            if (running) {
+                for (const int id : ids) {
+                    waiting->AddKnownId(id);
+                }
+                waiting->Start();
+            }
+        });
     }
     // The walk over the list leaves its cursor on the last task.
     data.SetCurrentTaskRow(tasks.RowCount() - 1);
@@ -50,6 +67,8 @@ void ScannerSupervisor::StopScanners() {
 
 void ScannerSupervisor::Shutdown() {
     handOver_.Close();
+    reader_.reset();  // no scanner starts after this
+    awaitingIds_.clear();
     const std::lock_guard lock(scannersLock_);
     for (auto& scanner : scanners_) {
         stopping_.push_back(std::move(scanner));
@@ -69,7 +88,10 @@ int ScannerSupervisor::RunningCount() const {
 
 void ScannerSupervisor::ClearFinished() {
     const std::lock_guard lock(scannersLock_);
-    std::erase_if(stopping_, [](const auto& scanner) { return scanner->Finished(); });
+    // One still waiting for its ids has not run yet, but its answer is on its way.
+    std::erase_if(stopping_, [this](const auto& scanner) {
+        return scanner->Finished() && !awaitingIds_.contains(scanner.get());
+    });
 }
 
 }  // namespace marvolt

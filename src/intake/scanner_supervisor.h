@@ -3,8 +3,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "intake/known_ids_reader.h"
 #include "scanner/check_thread.h"
 
 namespace marvolt {
@@ -27,8 +29,9 @@ class ScannerSupervisor {
     ScannerSupervisor(const ScannerSupervisor&) = delete;
     ScannerSupervisor& operator=(const ScannerSupervisor&) = delete;
 
-    // One scanner per task-list row whose TASK_ACTIVE is 1, each knowing the listing ids
-    // already stored for its task and handing new vehicles to `onCarFound`.
+    // One scanner per task-list row whose TASK_ACTIVE is 1, each handing new vehicles to
+    // `onCarFound`. A scanner runs once the listing ids already stored for its task have been
+    // read, off this thread; one told to stop before that never runs.
     void StartScanners(DataModule& data, const CheckThread::CarFoundHandler& onCarFound);
     // Tells every running scanner to stop, without waiting for any.
     void StopScanners();
@@ -43,9 +46,12 @@ class ScannerSupervisor {
 
     HandOver& handOver_;
     const Options options_;
+    std::unique_ptr<KnownIdsReader> reader_;
     mutable std::mutex scannersLock_;
     std::vector<std::unique_ptr<CheckThread>> scanners_;  // running
     std::vector<std::unique_ptr<CheckThread>> stopping_;  // told to stop, maybe still running
+    // Scanners whose known ids are still being read; they stay alive until the answer came.
+    std::unordered_set<const CheckThread*> awaitingIds_;
 };
 
 }  // namespace marvolt

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <mutex>
 
 #include "channels/notification_dispatch.h"
+#include "core/car_info.h"
 #include "data/data_module.h"
 #include "data/database_error.h"
 #include "data/task_mapping.h"
 #include "data/task_store.h"
 #include "intake/intake.h"
+#include "intake/known_ids_reader.h"
 #include "intake/scanner_supervisor.h"
 #include "scanner/hand_over_queue.h"
 #include "support/pass_gate.h"
@@ -233,6 +238,54 @@ TEST_F(SupervisionTest, ShutdownAbortsTransfersAndJoinsWithinASecond) {
     supervisor_.Shutdown();
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
     EXPECT_EQ(supervisor_.RunningCount(), 0);
+}
+
+TEST_F(SupervisionTest, KnownIdsAreReadOffTheOwnersThreadInTheOrderAsked) {
+    const int first = AddTask();
+    const int second = AddTask();
+    for (const auto& [task, id] : {std::pair{first, 11}, {second, 21}, {second, 22}}) {
+        CarInfo car;
+        car.IdSchedule = task;
+        car.Id = id;
+        data_.InsertResult(car);
+    }
+    std::mutex lock;
+    std::vector<std::pair<int, std::vector<int>>> answers;
+    std::vector<std::string> logged;
+    {
+        KnownIdsReader reader(database_.Path(), DebugLog([&](std::string_view line) {
+                                  const std::lock_guard guard(lock);
+                                  logged.emplace_back(line);
+                              }));
+        for (const int task : {second, first, 999}) {
+            reader.Read(task, [&, task](const std::vector<int>& ids) {
+                std::vector<int> sorted = ids;
+                std::sort(sorted.begin(), sorted.end());
+                const std::lock_guard guard(lock);
+                answers.emplace_back(task, sorted);
+            });
+        }
+        ASSERT_TRUE(PumpUntil([&] {
+            const std::lock_guard guard(lock);
+            return answers.size() == 3;
+        }));
+    }
+    EXPECT_EQ(answers, (std::vector<std::pair<int, std::vector<int>>>{
+                           {second, {21, 22}}, {first, {11}}, {999, {}}}));
+
+    KnownIdsReader broken(database_.Path() + QStringLiteral(".missing"),
+                          DebugLog([&](std::string_view line) {
+                              const std::lock_guard guard(lock);
+                              logged.emplace_back(line);
+                          }));
+    std::atomic<int> answered = -1;
+    broken.Read(first,
+                [&](const std::vector<int>& ids) { answered = static_cast<int>(ids.size()); });
+    ASSERT_TRUE(PumpUntil([&] { return answered >= 0; }));
+    EXPECT_EQ(answered, 0) << "a failed read starts the scanner with no ids";
+    const std::lock_guard guard(lock);
+    ASSERT_FALSE(logged.empty());
+    EXPECT_NE(logged.back().find("not read"), std::string::npos) << logged.back();
 }
 
 TEST(TaskValuesOfRow, NullsReadAsZeroAndEmptyAndYearsAsNumbers) {
