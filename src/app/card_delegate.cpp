@@ -44,17 +44,6 @@ Kind KindOf(CardField field) {
     }
 }
 
-const QString& MemoText(const ResultTexts& texts, CardField memo) {
-    switch (memo) {
-        case CardField::Dealer:
-            return texts.dealer;
-        case CardField::Features:
-            return texts.features;
-        default:
-            return texts.description;
-    }
-}
-
 constexpr CardField kLastField = CardField::Picture;
 
 }  // namespace
@@ -100,6 +89,21 @@ void CardDelegate::SetFont(const QFont& font) {
         top += height + 1;  // the separator below each row
     }
     height_ = top - 1 + kBorder;
+}
+
+bool CardDelegate::IsMemo(CardField field) {
+    return KindOf(field) == Kind::Memo;
+}
+
+const QString& CardDelegate::MemoText(const ResultTexts& texts, CardField memo) {
+    switch (memo) {
+        case CardField::Dealer:
+            return texts.dealer;
+        case CardField::Features:
+            return texts.features;
+        default:
+            return texts.description;
+    }
 }
 
 QString CardDelegate::Caption(CardField field) {

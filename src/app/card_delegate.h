@@ -77,6 +77,9 @@ class CardDelegate : public QStyledItemDelegate {
     // The text a row shows for a vehicle (the address for the link row).
     QString ValueText(CardField field, const ResultRow& row) const;
     static QString Caption(CardField field);
+    // Whether a row is one of the three long texts, and which text of a card it shows.
+    static bool IsMemo(CardField field);
+    static const QString& MemoText(const ResultTexts& texts, CardField memo);
 
   private:
     struct Row {

@@ -32,22 +32,6 @@ int MemoSlot(CardField memo) {
     }
 }
 
-const QString& MemoOf(const ResultTexts& texts, CardField memo) {
-    switch (memo) {
-        case CardField::Dealer:
-            return texts.dealer;
-        case CardField::Features:
-            return texts.features;
-        default:
-            return texts.description;
-    }
-}
-
-bool IsMemo(CardField field) {
-    return field == CardField::SellerInformation || field == CardField::Dealer ||
-           field == CardField::Features;
-}
-
 }  // namespace
 
 ResultsView::ResultsView(const DataModule& data, QString siteBaseUrl, QWidget* parent)
@@ -204,10 +188,11 @@ void ResultsView::mouseMoveEvent(QMouseEvent* event) {
 
 void ResultsView::wheelEvent(QWheelEvent* event) {
     const std::optional<Hit> hit = HitAt(event->position().toPoint());
-    if (hit && IsMemo(hit->field)) {
+    if (hit && CardDelegate::IsMemo(hit->field)) {
         const int idResults = model_->Row(hit->index.row()).idResults;
         const CardDetails* card = Details(idResults);
-        const int lines = card ? delegate_->MemoLineCount(MemoOf(card->texts, hit->field)) : 0;
+        const int lines =
+            card ? delegate_->MemoLineCount(CardDelegate::MemoText(card->texts, hit->field)) : 0;
         if (lines > CardDelegate::kMemoLines) {
             int& first = memoScroll_[idResults][MemoSlot(hit->field)];
             const int steps = event->angleDelta().y() / 120 * kWheelLines;
