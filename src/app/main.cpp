@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("marvolt-scanner"));
     QApplication::setApplicationDisplayName(QStringLiteral("Marvolt Scanner"));
+    // Lets the desktop match the window to its desktop entry (its icon and name), on Wayland too.
+    QGuiApplication::setDesktopFileName(QStringLiteral("marvolt-scanner"));
     // The window lives hidden in the tray: closing a message box must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
     RaiseOpenFileLimit();
