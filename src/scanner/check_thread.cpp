@@ -100,8 +100,14 @@ std::string CheckThread::Fetch(const std::string& url) {
     return http_->Get(url);
 }
 
+std::string CheckThread::FetchPage(const std::string& url) {
+    std::string page = Fetch(url);
+    NormalizePageInPlace(page);
+    return page;
+}
+
 void CheckThread::FirstPass() {
-    const std::string page = NormalizePage(Fetch(search_.Url()));
+    const std::string page = FetchPage(search_.Url());
     const IdScan scan = ScanAllIds(page);
     const bool listsKnown =
         std::ranges::any_of(scan.ids, [this](std::int32_t id) { return knownIds_.contains(id); });
@@ -119,7 +125,7 @@ void CheckThread::FirstPass() {
 
 void CheckThread::LaterPass() {
     log_.Write("Opening " + search_.Url());
-    WalkEntries(NormalizePage(Fetch(search_.Url())));
+    WalkEntries(FetchPage(search_.Url()));
 }
 
 void CheckThread::WalkEntries(const std::string& pageText) {
@@ -147,7 +153,7 @@ void CheckThread::WalkEntries(const std::string& pageText) {
 
 void CheckThread::HandleListing(std::int32_t id) {
     try {
-        const std::string page = NormalizePage(Fetch(siteBaseUrl_ + site::DetailPagePath(id)));
+        const std::string page = FetchPage(siteBaseUrl_ + site::DetailPagePath(id));
         ResetCarInfo(carInfo_);
         carInfo_.IdSchedule = search_.IdSchedule();
         carInfo_.Id = id;

@@ -82,6 +82,8 @@ class CheckThread {
     void Pause(int slices);
     bool StopRequested();
     std::string Fetch(const std::string& url);
+    // Fetches a page and turns it into page text (NormalizePage).
+    std::string FetchPage(const std::string& url);
     std::string SiteUrl(const std::string& address) const;
     void ReplaceHttpClient();
 
