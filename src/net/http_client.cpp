@@ -43,7 +43,6 @@ HttpClient::HttpClient(HttpOptions options) : options_(std::move(options)) {
                         "The HTTP library could not make a client");
     }
     headers_ = headers;
-    Configure();
 }
 
 HttpClient::~HttpClient() {
@@ -76,12 +75,17 @@ std::size_t HttpClient::OnBody(char* data, std::size_t size, std::size_t count, 
     return bytes;
 }
 
-void HttpClient::Configure() {
-    // Every option is set once for the client's life; a request sets only its address and
-    // where its answer goes (Get). Resetting the handle and setting all of them again on each
-    // request cost more than the rest of a scanner pass's own work, and a reset would also
-    // lose, and leak, the cookie store's setting (libcurl 7.88).
+void HttpClient::Configure(const std::string& url, Transfer& transfer, char* error) {
     CURL* curl = static_cast<CURL*>(easy_);
+    if (!options_.keepCookies) {
+        // Not only the options: the reset also forgets the last transfer's speed, which would
+        // otherwise start the read time-out's clock a speed check late (up to a second).
+        curl_easy_reset(curl);
+    }
+    // A cookie-keeping client is never reset: libcurl (7.88) loses, and leaks, the cookie
+    // store's setting on a reset. Every option below is set on each request or is the same
+    // for the client's whole life, so nothing of an earlier request carries over.
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     // Addresses come from pages of an outside site: never let one reach a local file.
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -102,23 +106,24 @@ void HttpClient::Configure() {
     if (headers_ != nullptr) {
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(headers_));
     }
-    if (options_.keepCookies) {
-        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");  // the in-memory cookie store
+    if (options_.keepCookies && !cookiesOn_) {
+        // The in-memory cookie store, switched on once: naming it again would add it again.
+        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+        cookiesOn_ = true;
     }
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    static_assert(sizeof error_ >= CURL_ERROR_SIZE);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &HttpClient::OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
 }
 
 std::string HttpClient::Get(const std::string& url) {
     CURL* curl = static_cast<CURL*>(easy_);
     CURLM* multi = static_cast<CURLM*>(multi_);
     Transfer transfer{.curl = curl, .body = {}, .maxBytes = options_.maxBodyBytes};
-    error_[0] = '\0';
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    char error[CURL_ERROR_SIZE] = {};
+    Configure(url, transfer, error);
 
     CURLcode result = CURLE_OK;
     bool aborted = false;
@@ -130,7 +135,7 @@ std::string HttpClient::Get(const std::string& url) {
         }
         if (const CURLMcode code = curl_multi_perform(multi, &running); code != CURLM_OK) {
             result = CURLE_FAILED_INIT;
-            std::snprintf(error_, sizeof error_, "%s", curl_multi_strerror(code));
+            std::snprintf(error, sizeof error, "%s", curl_multi_strerror(code));
             break;
         }
         if (running > 0) {
@@ -160,7 +165,7 @@ std::string HttpClient::Get(const std::string& url) {
         reason = "HTTP status " + std::to_string(status);
     } else {
         status = 0;
-        reason = error_[0] != '\0' ? error_ : curl_easy_strerror(result);
+        reason = error[0] != '\0' ? error : curl_easy_strerror(result);
     }
     throw HttpError("GET " + url + ": " + reason, reason, status);
 }

@@ -54,15 +54,14 @@ class HttpClient {
   private:
     struct Transfer;
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* transfer);
-    // Sets the options that hold for every request of the client.
-    void Configure();
+    void Configure(const std::string& url, Transfer& transfer, char* error);
 
     HttpOptions options_;
     void* easy_;               // CURL*
     void* multi_;              // CURLM*: its poll can be woken, so an abort needs no waiting
     void* headers_ = nullptr;  // curl_slist*
+    bool cookiesOn_ = false;
     std::atomic<bool> aborted_ = false;
-    char error_[256] = {};  // libcurl's message of a failed request (CURL_ERROR_SIZE)
 };
 
 }  // namespace marvolt

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -212,6 +213,22 @@ TEST(SmsHttpClientTest, EachRequestOfAClientStandsOnItsOwn) {
         EXPECT_THAT(heads[i], StartsWith("GET " + paths[i] + " HTTP/1.1\r\n"));
         EXPECT_THAT(heads[i], HasSubstr("\r\nUser-Agent: Marvolt Scanner\r\n"));
     }
+}
+
+// The read time-out counts from each request: a quick answer before must not lend the next
+// request's silence a second of grace (libcurl keeps the last transfer's speed unless reset).
+TEST(SmsHttpClientTest, TheReadTimeOutStartsAfreshWithEachRequest) {
+    RecordingServer quick(1);
+    LoopbackListener silent;
+    HttpOptions options = SmsClientOptions();
+    options.readTimeoutMs = 1000;
+    options.totalTimeoutMs = 0;
+    HttpClient client(options);
+    EXPECT_NO_THROW(client.Get(quick.BaseUrl().toStdString() + "/"));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(client.Get(silent.BaseUrl().toStdString() + "/"), HttpError);
+    // About 1.2 s with the check's own granularity; 2.2 s when the old speed carried over.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
 }
 
 }  // namespace
