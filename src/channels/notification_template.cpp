@@ -10,11 +10,12 @@ namespace marvolt {
 namespace {
 
 constexpr const char* kDefaultTemplate =
-    "New car %CAR_INFO% found. Capacity: %CAPACITY% cm3, Fuel: %FUEL%";
-constexpr const char* kUnknown = "Unknown";
-constexpr std::array<const char*, 4> kFuelLabels = {kUnknown, "Petrol", "Diesel", "LPG"};
-constexpr std::array<const char*, 4> kGearboxLabels = {kUnknown, "Manual", "Automatic",
-                                                       "Semi-automatic"};
+    MarkText("New car %CAR_INFO% found. Capacity: %CAPACITY% cm3, Fuel: %FUEL%");
+constexpr const char* kUnknown = MarkText("Unknown");
+constexpr std::array<const char*, 4> kFuelLabels = {kUnknown, MarkText("Petrol"),
+                                                    MarkText("Diesel"), MarkText("LPG")};
+constexpr std::array<const char*, 4> kGearboxLabels = {
+    kUnknown, MarkText("Manual"), MarkText("Automatic"), MarkText("Semi-automatic")};
 
 QString Label(const std::array<const char*, 4>& labels, int code, const Translator& translate) {
     const bool known = code >= 0 && code < static_cast<int>(labels.size());

@@ -141,13 +141,13 @@ SmsResult ClassifySmsAnswer(std::string_view answer) {
 const char* SmsResultMessage(SmsResult result) {
     switch (result) {
         case SmsResult::InvalidPhoneNumber:
-            return "Invalid phone number";
+            return MarkText("Invalid phone number");
         case SmsResult::NoFunds:
-            return "There are no funds in your account";
+            return MarkText("There are no funds in your account");
         case SmsResult::InvalidLogin:
-            return "Invalid login or password";
+            return MarkText("Invalid login or password");
         case SmsResult::Sent:
-            return "SMS sent";
+            return MarkText("SMS sent");
         case SmsResult::Unrecognised:
             break;
     }

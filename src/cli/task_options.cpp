@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "cli/options.h"
+#include "data/task_limits.h"
 #include "scanner/search_address.h"
 
 namespace marvolt::cli {
@@ -57,36 +59,35 @@ constexpr TextOption kTextOptions[] = {
     {u"zip", u"ZIP (sent only with a country)", &TaskValues::zip},
 };
 
-// What the task editor's controls hold: its number fields' bounds and its lists' codes.
+// What the task editor's controls hold: its lists' codes and its number fields' bounds.
 struct EditorBounds {
     const char16_t* name;
     std::int32_t min;
     std::int32_t max;
 };
 
-constexpr EditorBounds kEditorBounds[] = {
-    {u"kind", 0, 2},
-    {u"fuel", 0, 3},
-    {u"damaged", 0, 2},
-    {u"transmission", 0, 3},
-    {u"seller-type", 0, 2},
-    {u"doors", 0, 3},
-    {u"climatisation", 0, 3},
-    {u"engine-from", 0, 10000},
-    {u"engine-to", 0, 10000},
-    {u"power-from", 0, 10000},
-    {u"power-to", 0, 10000},
-    {u"price-from", 0, 99999999},
-    {u"price-to", 0, 99999999},
-    {u"mileage-from", 0, 500000},
-    {u"mileage-to", 0, 500000},
-    {u"radius", 0, 1000},
-};
+std::int32_t LastCode(std::span<const char* const> labels) {
+    return static_cast<std::int32_t>(labels.size()) - 1;
+}
 
-// The editor's first-registration list, newest first.
-constexpr std::int32_t kEditorYears[] = {2013, 2012, 2011, 2010, 2009, 2008, 2007, 2006, 2005, 2004,
-                                         2003, 2002, 2001, 2000, 1999, 1998, 1997, 1996, 1995, 1994,
-                                         1993, 1992, 1991, 1980, 1975, 1970, 1965, 1960, 1900};
+const EditorBounds kEditorBounds[] = {
+    {u"kind", 0, LastCode(VehicleKindLabels())},
+    {u"fuel", 0, LastCode(FuelLabels())},
+    {u"damaged", 0, LastCode(DamagedLabels())},
+    {u"transmission", 0, LastCode(GearboxLabels())},
+    {u"seller-type", 0, LastCode(SellerTypeLabels())},
+    {u"doors", 0, LastCode(DoorCountLabels())},
+    {u"climatisation", 0, LastCode(ClimatisationLabels())},
+    {u"engine-from", kCapacityBounds.min, kCapacityBounds.max},
+    {u"engine-to", kCapacityBounds.min, kCapacityBounds.max},
+    {u"power-from", kPowerBounds.min, kPowerBounds.max},
+    {u"power-to", kPowerBounds.min, kPowerBounds.max},
+    {u"price-from", kPriceBounds.min, kPriceBounds.max},
+    {u"price-to", kPriceBounds.min, kPriceBounds.max},
+    {u"mileage-from", kMileageBounds.min, kMileageBounds.max},
+    {u"mileage-to", kMileageBounds.min, kMileageBounds.max},
+    {u"radius", kRadiusBounds.min, kRadiusBounds.max},
+};
 
 // The editor's text fields and how many characters each takes.
 struct TextLimit {
@@ -94,7 +95,7 @@ struct TextLimit {
     qsizetype maxCharacters;
 };
 
-constexpr TextLimit kTextLimits[] = {{u"model", 100}, {u"zip", 20}};
+constexpr TextLimit kTextLimits[] = {{u"model", kModelMaxLength}, {u"zip", kZipMaxLength}};
 
 QString OptionName(const char16_t* name) {
     return QString::fromUtf16(name);
@@ -124,7 +125,7 @@ std::string Listed(const Items& items, Text text) {
 }
 
 std::int32_t EditorYear(const QCommandLineParser& parser, const char16_t* name,
-                        std::int32_t omitted) {
+                        const std::vector<int>& years, std::int32_t omitted) {
     const QString option = OptionName(name);
     if (!parser.isSet(option)) {
         return omitted;
@@ -132,12 +133,10 @@ std::int32_t EditorYear(const QCommandLineParser& parser, const char16_t* name,
     const QString text = parser.value(option);
     bool ok = false;
     const int year = text.toInt(&ok, 10);
-    if (!ok || std::find(std::begin(kEditorYears), std::end(kEditorYears), year) ==
-                   std::end(kEditorYears)) {
-        throw UsageError(
-            "--" + option.toStdString() + " takes a year of the task editor's list (" +
-            Listed(kEditorYears, [](std::int32_t listed) { return std::to_string(listed); }) +
-            "), not \"" + text.toStdString() + "\"");
+    if (!ok || std::find(years.begin(), years.end(), year) == years.end()) {
+        throw UsageError("--" + option.toStdString() + " takes a year of the task editor's list (" +
+                         Listed(years, [](std::int32_t listed) { return std::to_string(listed); }) +
+                         "), not \"" + text.toStdString() + "\"");
     }
     return year;
 }
@@ -177,8 +176,9 @@ TaskValues ReadEditorTaskOptions(const QCommandLineParser& parser) {
     for (const auto& bounds : kEditorBounds) {
         WholeNumber(parser, OptionName(bounds.name), bounds.min, bounds.max);
     }
-    task.registrationFrom = EditorYear(parser, u"registration-from", 1900);
-    task.registrationTo = EditorYear(parser, u"registration-to", 2013);
+    const std::vector<int> years = RegistrationYears();
+    task.registrationFrom = EditorYear(parser, u"registration-from", years, years.back());
+    task.registrationTo = EditorYear(parser, u"registration-to", years, years.front());
     for (const auto& limit : kTextLimits) {
         const QString option = OptionName(limit.name);
         // Characters, not bytes or UTF-16 units: what the database column counts.

@@ -16,7 +16,8 @@ TaskValues ReadTaskOptions(const QCommandLineParser& parser);
 // could hold them: numbers within its controls' bounds, codes and country from its lists,
 // years from its year list, texts within its fields' lengths, a model id for cars only and a
 // model text for the other kinds only. An omitted year takes the widest span the list offers,
-// 1900 to 2013. The make and the model id are for the caller to check against the database.
+// its oldest to its newest year. The make and the model id are for the caller to check
+// against the database.
 TaskValues ReadEditorTaskOptions(const QCommandLineParser& parser);
 
 }  // namespace marvolt::cli

@@ -31,9 +31,12 @@ DataModule::DataModule(const QString& databasePath, Translator translate, QObjec
       translate_(std::move(translate)),
       settings_(database_) {
     try {
-        static const char* const kFuel[3] = {"Petrol", "Diesel", "LPG"};
-        static const char* const kGearbox[3] = {"Manual", "Automatic", "Semi-automatic"};
-        static const char* const kClimatisation[3] = {"Manual", "Automatic", "None"};
+        static const char* const kFuel[3] = {MarkText("Petrol"), MarkText("Diesel"),
+                                             MarkText("LPG")};
+        static const char* const kGearbox[3] = {MarkText("Manual"), MarkText("Automatic"),
+                                                MarkText("Semi-automatic")};
+        static const char* const kClimatisation[3] = {MarkText("Manual"), MarkText("Automatic"),
+                                                      MarkText("None")};
         fuel_ =
             OpenLookupList("select %d as fuel_id, '%s' as description from rdb$database", kFuel);
         transmission_ = OpenLookupList(

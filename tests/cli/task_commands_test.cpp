@@ -2,6 +2,7 @@
 // editor's controls could hold and refuses everything else as a usage error.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <string>
@@ -61,6 +62,11 @@ QStringList Options(const std::vector<std::string>& options) {
     return list;
 }
 
+// The editor's year list starts at the current year.
+std::string ThisYear(int offset = 0) {
+    return std::to_string(QDate::currentDate().year() + offset);
+}
+
 TEST_F(TaskAddTest, RefusesWhatTheEditorCannotHold) {
     const struct {
         std::vector<std::string> options;
@@ -77,7 +83,7 @@ TEST_F(TaskAddTest, RefusesWhatTheEditorCannotHold) {
         {{"--radius=1001"}, "--radius"},
         {{"--radius=-1"}, "--radius"},
         // Years: only the editor's list, which has gaps below 1991.
-        {{"--registration-from=2014"}, "--registration-from"},
+        {{"--registration-from=" + ThisYear(1)}, "--registration-from"},
         {{"--registration-from=0"}, "--registration-from"},
         {{"--registration-to=1990"}, "--registration-to"},
         {{"--registration-to=1985"}, "--registration-to"},
@@ -212,13 +218,15 @@ TEST_F(TaskAddTest, StoresTheEditorsExtremes) {
     EXPECT_EQ(tasks.Value(t, u"VEHICLE_KIND").toInt(), 2);
     EXPECT_EQ(tasks.Value(t, u"MODEL").toString(), model);
     EXPECT_TRUE(tasks.Value(t, u"ID_MODEL").isNull());
-    EXPECT_EQ(tasks.Value(t, u"REGISTRATION").toString(), QStringLiteral("1991 - 2013"));
+    EXPECT_EQ(tasks.Value(t, u"REGISTRATION").toString(),
+              QString::fromStdString("1991 - " + ThisYear()));
     EXPECT_EQ(tasks.Value(t, u"RADIUS").toInt(), 0);
 
     const int m = row(3);
     EXPECT_EQ(tasks.Value(m, u"MODEL").toString(), QStringLiteral("R 1250 GS"));
     EXPECT_EQ(tasks.Value(m, u"REGISTRATION").toString(), QStringLiteral("1900 - 1960"));
-    EXPECT_EQ(tasks.Value(row(4), u"REGISTRATION").toString(), QStringLiteral("1900 - 2013"));
+    EXPECT_EQ(tasks.Value(row(4), u"REGISTRATION").toString(),
+              QString::fromStdString("1900 - " + ThisYear()));
 }
 
 }  // namespace

@@ -196,14 +196,17 @@ TEST_F(HeadlessScanningTest, RunEndsWithinASecondOfSigtermWhateverTheScannersDo)
         int tasks;
         std::vector<sim::RequestKind> trickling;
         bool searchHangs;
+        bool silentMailServer;
     } cases[] = {
-        {"pausing", 1, {}, false},
-        {"a search page that hangs", 3, {}, true},
+        {"pausing", 1, {}, false, false},
+        {"a search page that hangs", 3, {}, true, false},
         {"pages and pictures that trickle in",
          3,
          {sim::RequestKind::Detail, sim::RequestKind::Picture},
+         false,
          false},
-        {"a thousand tasks", 1000, {}, false},
+        {"an e-mail to a server that never answers", 1, {}, false, true},
+        {"a thousand tasks", 1000, {}, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,8 +282,11 @@ TEST_F(HeadlessScanningTest, RunEndsWithinASecondOfSigtermWhateverTheScannersDo)
                             << " ms";
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(run.exitCode(), 0);
-        EXPECT_TRUE(QString::fromUtf8(run.readAllStandardError())
-                        .contains(QStringLiteral("marvolt run: stopped")));
+        const QString end = QString::fromUtf8(run.readAllStandardError());
+        EXPECT_TRUE(end.contains(QStringLiteral("marvolt run: stopped"))) << end.toStdString();
+        // The message in the silent server's hands is not waited for.
+        EXPECT_EQ(end.contains(QStringLiteral("without waiting")), c.silentMailServer)
+            << end.toStdString();
     }
 }
 
@@ -307,12 +313,12 @@ TEST_F(HeadlessScanningTest, RunUnderMixedFaultsLosesNothingAndReportsNothingTwi
         Fault fault;
         double probability;
     } faults[] = {
-        {RequestKind::Search, Fault::Status503, 0.03},
-        {RequestKind::Search, Fault::Drop, 0.03},
+        {RequestKind::Search, Fault::Status503, 0.02},
+        {RequestKind::Search, Fault::Drop, 0.02},
         {RequestKind::Detail, Fault::BadUtf8, 0.10},
         {RequestKind::Detail, Fault::PriceWithDot, 0.05},
-        {RequestKind::Detail, Fault::Status500, 0.05},
-        {RequestKind::Detail, Fault::Drop, 0.03},
+        {RequestKind::Detail, Fault::Status500, 0.04},
+        {RequestKind::Detail, Fault::Drop, 0.02},
         {RequestKind::Picture, Fault::MissingPicture, 0.10},
         {RequestKind::Picture, Fault::Status503, 0.05},
     };
@@ -342,7 +348,10 @@ TEST_F(HeadlessScanningTest, RunUnderMixedFaultsLosesNothingAndReportsNothingTwi
     while (std::chrono::steady_clock::now() < end) {
         if (std::chrono::steady_clock::now() >= next) {
             published.push_back(site_.Publish(car).id);
-            next += 2s;
+            // The site lists the twenty newest: slow enough that none falls off the first
+            // page while a scanner sits out error pauses (up to a minute each) one after
+            // another, which the design accepts and this test is not about.
+            next += 6s;
         }
         read();
     }

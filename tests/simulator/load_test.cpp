@@ -165,7 +165,11 @@ TEST(LoadTest, AThousandKeptAliveClientsAreAllAnsweredWithoutWaitingForAWorker) 
     EXPECT_EQ(stats.requests[static_cast<std::size_t>(RequestKind::Search)],
               static_cast<std::uint64_t>(kClients * kRounds));
     EXPECT_EQ(stats.fullPoolWaits, 0u);
+#ifndef __SANITIZE_ADDRESS__
+    // Under AddressSanitizer a thousand threads answer too slowly for the bound to tell a
+    // dropped handshake from the sanitizer's own cost; the counts above still hold.
     EXPECT_LT(longest, kLongestAnswer);
+#endif
 }
 
 }  // namespace

@@ -1,0 +1,528 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/app_text.h"
+#include "app/channel_switches.h"
+#include "app/horn_sound.h"
+#include "app/icons.h"
+#include "app/prompter.h"
+#include "app/version.h"
+#include "app/window_dispatch.h"
+#include "app/window_placement.h"
+#include "app/window_state.h"
+#include "channels/channel_worker.h"
+#include "channels/notification_channels.h"
+#include "core/car_info.h"
+#include "core/translator.h"
+#include "data/data_module.h"
+#include "data/settings_keys.h"
+#include "intake/intake.h"
+#include "intake/qt_hand_over.h"
+#include "intake/scanner_supervisor.h"
+#include "scanner/site_interface.h"
+
+namespace marvolt {
+
+namespace {
+
+const char* const kStartBalloonText = MarkText(
+    "The scanner is running in the background analyzing new cars added to the "
+    "Marvolt. Click icon to configure.");
+constexpr int kAllTasks = 0;
+constexpr int kSelected = 1;
+
+}  // namespace
+
+// Declared in the order they may go: the scanners first, the channels last.
+struct MainWindow::Parts {
+    Parts(MainWindow& window, const Options& options)
+        : horn(options.hornFile),
+          channels(
+              window.data_.Settings(), options.config,
+              [&window](const ChannelEvent& event) {
+                  // On the sending thread: the balloon belongs to the window's thread.
+                  QMetaObject::invokeMethod(
+                      &window,
+                      [&window, event] {
+                          window.balloons_->Show(event.title, event.text,
+                                                 event.icon == ChannelEvent::Icon::Error
+                                                     ? Balloons::Icon::Error
+                                                     : Balloons::Icon::Information,
+                                                 event.seconds);
+                      },
+                      Qt::QueuedConnection);
+              },
+              AppText, options.log),
+          dispatch(*window.switches_, *window.balloons_, channels, horn, window.data_.Settings(),
+                   AppText),
+          intake(
+              window.data_, &dispatch,
+              [&window](int idSchedule) {
+                  // Following the task list ("Selected"), the view shows only the current
+                  // row's task; every other entry reloads whichever task the vehicle has.
+                  if (window.cbiTasks_->currentIndex() != kSelected ||
+                      window.data_.CurrentTaskId() == idSchedule) {
+                      window.ReloadResults();
+                  }
+              },
+              options.log),
+          handOver(&window),
+          supervisor(handOver,
+                     {options.config.siteBaseUrl.toStdString(), options.pacing, options.log}) {
+        channels.SetWorker(&worker);
+    }
+
+    HornSound horn;
+    NotificationChannels channels;
+    // After the channels, so it ends (and waits for its sending) before they go.
+    ChannelWorker worker;
+    WindowDispatch dispatch;
+    Intake intake;
+    QtHandOver handOver;
+    ScannerSupervisor supervisor;
+};
+
+MainWindow::MainWindow(DataModule& data, Prompter& prompter, Options options, QWidget* parent)
+    : QMainWindow(parent), data_(data), prompter_(prompter), options_(std::move(options)) {
+    setObjectName(QStringLiteral("frmZadania"));
+    resize(878, 759);
+    switches_ = new ChannelSwitches(this);
+    BuildActions();
+    BuildLayout();
+    BuildTray();
+    balloons_ = new Balloons(options_.balloons, tray_, statusBar(), this);
+    parts_ = std::make_unique<Parts>(*this, options_);
+    dispatch_ = &parts_->dispatch;
+    connect(balloons_, &Balloons::clicked, this, &MainWindow::OnBalloonClicked);
+    connect(balloons_, &Balloons::hidden, this, [this] { parts_->dispatch.ForgetListing(); });
+    connect(balloons_, &Balloons::timedOut, this, [this] { parts_->dispatch.ForgetListing(); });
+    // A quit of the whole application (the session's end) closes without the close steps.
+    qApp->installEventFilter(this);
+
+    // The look: Fusion in light grey.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QPalette palette = QApplication::style()->standardPalette();
+    palette.setColor(QPalette::Window, QColor(0xe4, 0xe4, 0xe4));
+    palette.setColor(QPalette::Button, QColor(0xec, 0xec, 0xec));
+    QApplication::setPalette(palette);
+    ApplyStoredLanguage();
+    // The switches and the sort choice were filled with their defaults when they were made.
+    RestoreToolbarsAndSort(*this, data_.Settings());
+    move(CentredPosition(QGuiApplication::screens().constFirst()->geometry(), size()));
+    RestoreGeometryAndSwitches(*this, data_.Settings());
+    ShowStartBalloon();
+    StartScanners();
+    connect(&data_, &DataModule::tasksReopened, this, &MainWindow::FillTaskFilter);
+    FillTaskFilter();
+    RestoreTaskFilter(*this, data_.Settings());
+}
+
+MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
+    Shutdown();
+}
+
+void MainWindow::Shutdown() {
+    parts_->supervisor.Shutdown();
+    parts_->worker.Close();
+}
+
+int MainWindow::RunningScanners() const {
+    return parts_->supervisor.RunningCount();
+}
+
+void MainWindow::BuildActions() {
+    const auto make = [this](const char* name, Glyph glyph, const QKeySequence& shortcut) {
+        auto* action = new QAction(MakeIcon(glyph), QString(), this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(shortcut);
+        // Window-wide: Delete and Ctrl+Delete act wherever the focus is in the window.
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        return action;
+    };
+    actAdd_ = make("actAdd", Glyph::Add, QKeySequence(Qt::Key_Insert));
+    actEdit_ = make("actEdit", Glyph::Edit, QKeySequence(Qt::CTRL | Qt::Key_E));
+    actDelete_ = make("actDelete", Glyph::Delete, QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    actOpcje_ = make("actOpcje", Glyph::Configuration, {});
+    actAbout_ = make("actAbout", Glyph::About, {});
+    actRemoveCar_ = make("actRemoveCar", Glyph::RemoveCar, QKeySequence(Qt::Key_Delete));
+    actClose_ = new QAction(this);
+    actClose_->setObjectName(QStringLiteral("actClose"));
+
+    actAdd_->setEnabled(static_cast<bool>(options_.editTask));
+    actEdit_->setEnabled(static_cast<bool>(options_.editTask));
+    actOpcje_->setEnabled(static_cast<bool>(options_.configure));
+    connect(actAdd_, &QAction::triggered, this, &MainWindow::AddTask);
+    connect(actEdit_, &QAction::triggered, this, &MainWindow::EditTask);
+    connect(actDelete_, &QAction::triggered, this, &MainWindow::DeleteTask);
+    connect(actOpcje_, &QAction::triggered, this, &MainWindow::Configure);
+    connect(actAbout_, &QAction::triggered, this, &MainWindow::About);
+    connect(actRemoveCar_, &QAction::triggered, this, &MainWindow::removeCarRequested);
+    connect(actClose_, &QAction::triggered, this, &MainWindow::close);
+}
+
+void MainWindow::BuildLayout() {
+    const auto toolbar = [this](const char* name) {
+        auto* bar = new QToolBar(this);
+        bar->setObjectName(QLatin1String(name));
+        bar->setFloatable(false);
+        bar->setAllowedAreas(Qt::TopToolBarArea);
+        bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        bar->setIconSize(QSize(16, 16));
+        return bar;
+    };
+    tbEdit_ = toolbar("tbEdit");
+    tbEdit_->addActions({actAdd_, actEdit_, actDelete_});
+    tbOther_ = toolbar("tbOther");
+    tbOther_->addActions({actOpcje_, actAbout_});
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setChildrenCollapsible(false);
+    // The task list; its grid (columns, images, sorting) comes with the results view.
+    tvSchedule_ = new QTableView(splitter);
+    tvSchedule_->setObjectName(QStringLiteral("tvSchedule"));
+    tvSchedule_->setMinimumHeight(100);
+    tvSchedule_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(tvSchedule_, &QTableView::doubleClicked, actEdit_, &QAction::trigger);
+
+    auto* lower = new QWidget(splitter);
+    auto* lowerLayout = new QVBoxLayout(lower);
+    lowerLayout->setContentsMargins(0, 0, 0, 0);
+    lowerLayout->setSpacing(0);
+    auto* resultsBar = new QWidget(lower);
+    resultsBar->setObjectName(QStringLiteral("tbResults"));
+    auto* barLayout = new QHBoxLayout(resultsBar);
+    barLayout->setContentsMargins(4, 2, 4, 2);
+    sortLabel_ = new QLabel(resultsBar);
+    cbSort_ = new QComboBox(resultsBar);
+    cbSort_->setObjectName(QStringLiteral("cbSort"));
+    cbSort_->setFixedWidth(150);
+    cbSort_->addItems({QString(), QString(), QString()});
+    cbSort_->setCurrentIndex(0);
+    filterLabel_ = new QLabel(resultsBar);
+    cbiTasks_ = new QComboBox(resultsBar);
+    cbiTasks_->setObjectName(QStringLiteral("cbiTasks"));
+    cbiTasks_->setFixedWidth(150);
+    connect(cbiTasks_, &QComboBox::currentIndexChanged, this, &MainWindow::OnTaskFilterChanged);
+    auto* removeButton = new QToolButton(resultsBar);
+    removeButton->setDefaultAction(actRemoveCar_);
+    removeButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    removeButton->setAutoRaise(true);
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{sortLabel_, cbSort_, filterLabel_, cbiTasks_}) {
+        barLayout->addWidget(widget);
+    }
+    barLayout->addWidget(removeButton);
+    barLayout->addStretch();
+    // The results' cards come with the results view; until then the empty view's text.
+    tvResults_ = new QLabel(lower);
+    tvResults_->setObjectName(QStringLiteral("tvResults"));
+    tvResults_->setAlignment(Qt::AlignCenter);
+    tvResults_->setAutoFillBackground(true);
+    lowerLayout->addWidget(resultsBar);
+    lowerLayout->addWidget(tvResults_, 1);
+    splitter->addWidget(tvSchedule_);
+    splitter->addWidget(lower);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({142, 759 - 142});
+    setCentralWidget(splitter);
+
+    notificationLabel_ = new QLabel(this);
+    QFont bold = notificationLabel_->font();
+    bold.setBold(true);
+    notificationLabel_->setFont(bold);
+    statusBar()->addWidget(notificationLabel_);
+    using Channel = ChannelSwitches::Channel;
+    const std::pair<Channel, Glyph> order[] = {{Channel::Sms, Glyph::Sms},
+                                               {Channel::Tray, Glyph::TrayHint},
+                                               {Channel::Email, Glyph::Email},
+                                               {Channel::Sound, Glyph::Sound}};
+    for (const auto& [channel, glyph] : order) {
+        auto* label = new QLabel(this);
+        label->setTextFormat(Qt::RichText);
+        label->setProperty("glyph", static_cast<int>(glyph));
+        switchLabels_.push_back(label);
+        statusBar()->addWidget(label);
+        statusBar()->addWidget(switches_->Switch(channel));
+    }
+}
+
+void MainWindow::BuildTray() {
+    using Channel = ChannelSwitches::Channel;
+    tray_ = new QSystemTrayIcon(MakeIcon(Glyph::App), this);
+    setWindowIcon(tray_->icon());
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("pmTray"));
+    menu->addAction(switches_->Toggle(Channel::Sms));
+    menu->addAction(switches_->Toggle(Channel::Tray));
+    // Its own entry ("E-mail", not the command's "Email"), toggling the switch all the same.
+    emailMenuEntry_ = menu->addAction(QString());
+    emailMenuEntry_->setCheckable(true);
+    emailMenuEntry_->setChecked(switches_->Toggle(Channel::Email)->isChecked());
+    connect(emailMenuEntry_, &QAction::triggered, switches_->Toggle(Channel::Email),
+            &QAction::trigger);
+    connect(switches_->Toggle(Channel::Email), &QAction::toggled, emailMenuEntry_,
+            &QAction::setChecked);
+    menu->addSeparator();
+    menu->addAction(actClose_);
+    tray_->setContextMenu(menu);
+    connect(tray_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason why) {
+                if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick) {
+                    ShowFromTray();
+                }
+            });
+    tray_->show();
+}
+
+void MainWindow::RetranslateUi() {
+    setWindowTitle(tr("Marvolt Scanner"));
+    tray_->setToolTip(tr("Marvolt Scanner"));
+    const auto texts = [](QAction* action, const QString& caption, const QString& hint) {
+        action->setText(caption);
+        action->setToolTip(hint.isEmpty() ? caption : hint);
+        action->setStatusTip(hint);
+    };
+    texts(actAdd_, tr("New search task"), tr("Add new search condition"));
+    texts(actEdit_, tr("Edit task"), tr("Edit task"));
+    texts(actDelete_, tr("Delete task"), tr("Delete task"));
+    texts(actOpcje_, tr("Configuration"), {});
+    texts(actAbout_, tr("About"), {});
+    texts(actRemoveCar_, tr("Remove car"), tr("Remove car"));
+    texts(actClose_, tr("Close"), {});
+    emailMenuEntry_->setText(tr("E-mail notification"));
+    switches_->Retranslate();
+    tbEdit_->setWindowTitle(tr("Edit"));
+    tbOther_->setWindowTitle(tr("Other"));
+    sortLabel_->setText(tr("Sort"));
+    filterLabel_->setText(tr("Display results for task"));
+    cbSort_->setItemText(0, tr("Insert date"));
+    cbSort_->setItemText(1, tr("Price"));
+    cbSort_->setItemText(2, tr("Mileage"));
+    if (cbiTasks_->count() >= 2) {
+        cbiTasks_->setItemText(kAllTasks, tr("All tasks"));
+        cbiTasks_->setItemText(kSelected, tr("Selected"));
+    }
+    tvResults_->setText(tr("<No cars found yet, please wait while search engine find a car>"));
+    notificationLabel_->setText(tr("Notification"));
+    const QString labels[] = {QStringLiteral("SMS"), tr("Tray hint"), tr("E-mail"), tr("Sound")};
+    for (std::size_t i = 0; i < switchLabels_.size(); ++i) {
+        const QPixmap icon =
+            MakeIcon(static_cast<Glyph>(switchLabels_[i]->property("glyph").toInt())).pixmap(16);
+        // An icon and a caption in one label, as the status bar's switches show them.
+        QByteArray png;
+        QBuffer buffer(&png);
+        icon.save(&buffer, "PNG");
+        switchLabels_[i]->setText(QStringLiteral("<img src=\"data:image/png;base64,%1\"> %2")
+                                      .arg(QString::fromLatin1(png.toBase64()), labels[i]));
+    }
+}
+
+void MainWindow::ApplyStoredLanguage() {
+    // The language selection hands in the switch; until then every text stays English.
+    if (const std::optional<QString> language = data_.Settings().ReadSetting(keys::kLanguage);
+        language && options_.switchLanguage) {
+        options_.switchLanguage(*language);
+    }
+    RetranslateUi();
+}
+
+void MainWindow::ShowStartBalloon() {
+    balloons_->Show(tr("Marvolt Scanner"), AppText(kStartBalloonText), Balloons::Icon::Information,
+                    10);
+}
+
+void MainWindow::StartScanners() {
+    parts_->supervisor.StartScanners(data_, [this](CheckThread& scanner, const CarInfo& car) {
+        scanner.WaitAfterHandOver(parts_->intake.CarFound(car));
+    });
+}
+
+void MainWindow::ReloadResults() {
+    const int entry = cbiTasks_->currentIndex();
+    int idSchedule = 0;
+    if (entry == kSelected) {
+        idSchedule = data_.CurrentTaskId();
+    } else if (entry > kSelected) {
+        idSchedule = cbiTasks_->itemData(entry).toInt();
+    }
+    data_.ShowResults(idSchedule);
+    Q_EMIT resultsReloaded();
+}
+
+void MainWindow::FillTaskFilter() {
+    const QVariant chosen =
+        cbiTasks_->currentIndex() > kSelected ? cbiTasks_->currentData() : QVariant();
+    cbiTasks_->clear();
+    cbiTasks_->addItem(tr("All tasks"));
+    cbiTasks_->addItem(tr("Selected"));
+    cbiTasks_->setCurrentIndex(kAllTasks);
+    const RowSet& tasks = data_.Tasks();
+    for (int row = 0; row < tasks.RowCount(); ++row) {
+        const QVariant id = tasks.Value(row, u"ID_SCHEDULE");
+        cbiTasks_->addItem(tasks.Value(row, u"MAKEMODEL").toString(), id);
+        if (chosen.isValid() && id.toInt() == chosen.toInt()) {
+            cbiTasks_->setCurrentIndex(cbiTasks_->count() - 1);
+        }
+    }
+}
+
+void MainWindow::OnTaskFilterChanged() {
+    if (cbiTasks_->currentIndex() < 0) {
+        return;  // cleared for refilling
+    }
+    // "Selected" follows the task list's current row; every other entry stops following it.
+    disconnect(&data_, &DataModule::currentTaskChanged, this, &MainWindow::ReloadResults);
+    if (cbiTasks_->currentIndex() == kSelected) {
+        connect(&data_, &DataModule::currentTaskChanged, this, &MainWindow::ReloadResults);
+    }
+    ReloadResults();
+}
+
+void MainWindow::Guarded(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const std::exception& error) {
+        prompter_.Error(this, tr("Marvolt Scanner"), QString::fromUtf8(error.what()));
+    }
+}
+
+void MainWindow::AddTask() {
+    Guarded([this] {
+        if (options_.editTask(this, std::nullopt)) {
+            data_.RefreshTasks();
+            parts_->supervisor.StopScanners();
+            StartScanners();
+        }
+    });
+}
+
+void MainWindow::EditTask() {
+    Guarded([this] {
+        // On an empty list this loads task 0, which leaves the editor as for a new task.
+        if (options_.editTask(this, data_.CurrentTaskId())) {
+            data_.RefreshTasks();
+            parts_->supervisor.StopScanners();
+            StartScanners();
+        }
+    });
+}
+
+void MainWindow::DeleteTask() {
+    Guarded([this] {
+        if (data_.Tasks().RowCount() == 0 ||
+            !prompter_.Question(this, tr("Remove"),
+                                tr("Are you sure you want to remove this element?"))) {
+            return;
+        }
+        parts_->supervisor.StopScanners();
+        data_.DeleteTask(data_.CurrentTaskId());
+        data_.RefreshTasks();
+        StartScanners();
+    });
+}
+
+void MainWindow::Configure() {
+    Guarded([this] {
+        if (options_.configure(this)) {
+            ApplyStoredLanguage();
+        }
+    });
+}
+
+void MainWindow::About() {
+    prompter_.Information(
+        this, tr("About"),
+        tr("%1\nVersion %2\n\nDatabase: %3\nSettings: kept in the database; deployment "
+           "settings in %4")
+            .arg(tr("Marvolt Scanner"), QStringLiteral(MARVOLT_VERSION),
+                 data_.Database().databaseName(), DeploymentConfig::FilePath()));
+}
+
+void MainWindow::OnBalloonClicked() {
+    const int listing = parts_->dispatch.RememberedListing();
+    if (listing > 0) {
+        QDesktopServices::openUrl(QUrl(options_.config.siteBaseUrl +
+                                       QString::fromStdString(site::ListingPagePath(listing))));
+    }
+}
+
+void MainWindow::ShowFromTray() {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::OnSessionEnding() {
+    sessionEnding_ = true;
+}
+
+void MainWindow::EndWithoutSaving() {
+    sessionEnding_ = true;
+    ending_ = true;
+    close();
+    Q_EMIT closed();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (ending_) {
+        event->accept();
+        return;
+    }
+    if (!sessionEnding_ &&
+        !prompter_.Question(
+            this, tr("Close"),
+            tr("Are you sure you want to close application? Search tasks will be terminated."))) {
+        event->ignore();
+        return;
+    }
+    SaveWindowState(*this, data_.Settings());
+    hide();
+    parts_->supervisor.StopScanners();
+    event->accept();
+    Q_EMIT closed();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        RetranslateUi();
+    } else if (event->type() == QEvent::WindowStateChange && isMinimized() &&
+               balloons_->Kind() == Balloons::Backend::Tray) {
+        // Into the tray; hidden after the state change has been handled.
+        QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+        ShowStartBalloon();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qApp && event->type() == QEvent::Quit && sessionEnding_) {
+        ending_ = true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace marvolt

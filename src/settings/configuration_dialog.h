@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+#include "channels/sms_gateway.h"
+#include "settings/notice.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+
+namespace marvolt {
+
+class SettingsStore;
+class Translation;
+
+// The modal dialog in which the user sets up the notification channels and the interface
+// language, sends a test SMS and a test e-mail and sees the SMS messages left. It reads every
+// setting when it is made and writes them all on OK; Cancel writes nothing. exec() returns
+// Accepted after OK: the caller then applies the stored language (ApplyStoredLanguage).
+// Controls carry object names (edPhoneNumber, cbxSSL, ...), by which tests find them.
+class ConfigurationDialog : public QDialog {
+    Q_OBJECT
+
+  public:
+    // Raises DatabaseError or ConversionError when the settings cannot be read. The balance is
+    // asked for at once, off the UI thread.
+    ConfigurationDialog(SettingsStore& settings, Translation& translation, SmsGateway gateway,
+                        ShowNotice showNotice = ShowMessageBox, QWidget* parent = nullptr);
+    ~ConfigurationDialog() override;
+
+  protected:
+    void changeEvent(QEvent* event) override;
+
+  private:
+    struct GatewayLink;
+
+    void BuildLayout();
+    void RetranslateUi();
+    void ReadSettings();
+    void PreselectLanguage();
+
+    void OkClicked();
+    void SslToggled(bool on);
+    void LanguageActivated(int index);
+    void InsertPlaceholder(int tag);
+    void ShowPlaceholderMenu(QPlainTextEdit* box, const QPoint& position);
+    void QueryBalance();
+    void TestSmsClicked();
+    void SendTestEmailClicked();
+
+    void JobStarted();
+    void JobEnded();
+    void ShowFailure(const QString& message);
+
+    SettingsStore& settings_;
+    Translation& translation_;
+    ShowNotice showNotice_;
+    std::shared_ptr<GatewayLink> gateway_;
+    int runningJobs_ = 0;
+
+    QTabWidget* pcConfiguration_ = nullptr;
+    QGroupBox* gbSmsText_ = nullptr;
+    QGroupBox* gbSmsSettings_ = nullptr;
+    QGroupBox* gbTrayText_ = nullptr;
+    QGroupBox* gbEmailText_ = nullptr;
+    QGroupBox* gbEmailSettings_ = nullptr;
+    QPlainTextEdit* memSmsFormat_ = nullptr;
+    QPlainTextEdit* memTrayFormat_ = nullptr;
+    QPlainTextEdit* memEmailFormat_ = nullptr;
+    QLabel* lblSmsHint_ = nullptr;
+    QLabel* lblTrayHint_ = nullptr;
+    QLabel* lblEmailHint_ = nullptr;
+    QLabel* lblPhoneNumber_ = nullptr;
+    QLineEdit* edPhoneNumber_ = nullptr;
+    QPushButton* btnTestSms_ = nullptr;
+    QLabel* lblSmsLeftCaption_ = nullptr;
+    QLabel* lblSmsLeft_ = nullptr;
+    QLabel* lblEmailServer_ = nullptr;
+    QLineEdit* edEmailServer_ = nullptr;
+    QSpinBox* seEmailPort_ = nullptr;
+    QCheckBox* cbxSsl_ = nullptr;
+    QLabel* lblEmailLogin_ = nullptr;
+    QLineEdit* edEmailLogin_ = nullptr;
+    QLabel* lblEmailPassword_ = nullptr;
+    QLineEdit* edEmailPassword_ = nullptr;
+    QLabel* lblEmailSender_ = nullptr;
+    QLineEdit* edEmailSenderEmail_ = nullptr;
+    QLabel* lblEmailRecipient_ = nullptr;
+    QLineEdit* edEmailRecipient_ = nullptr;
+    QPushButton* btnSendTestEmail_ = nullptr;
+    QLabel* lblLanguage_ = nullptr;
+    QComboBox* cbLanguage_ = nullptr;
+    QMenu* pmConstants_ = nullptr;
+    QPushButton* btnOk_ = nullptr;
+    QPushButton* btnCancel_ = nullptr;
+};
+
+}  // namespace marvolt

@@ -1,0 +1,102 @@
+#include "app_fixture.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <algorithm>
+
+#include "data/task_store.h"
+
+namespace marvolt::test {
+
+bool ScriptedPrompter::Question(QWidget*, const QString& caption, const QString& text) {
+    boxes.push_back({QStringLiteral("question"), caption, text});
+    if (whileOpen) {
+        whileOpen();
+    }
+    if (answers.empty()) {
+        return false;
+    }
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+void ScriptedPrompter::Error(QWidget*, const QString& caption, const QString& text) {
+    boxes.push_back({QStringLiteral("error"), caption, text});
+}
+
+void ScriptedPrompter::Information(QWidget*, const QString& caption, const QString& text) {
+    boxes.push_back({QStringLiteral("information"), caption, text});
+}
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+MainWindowTest::MainWindowTest() = default;
+
+MainWindowTest::~MainWindowTest() {
+    // A scanner held at the gate would never see its stop.
+    gate_.Open();
+    window_.reset();
+}
+
+int MainWindowTest::AddTask(bool active) {
+    TaskRecord task;
+    task.idMake = car_.makeId;
+    task.damaged = 1;
+    task.active = active;
+    task.registrationFrom = QStringLiteral("0");
+    task.registrationTo = QStringLiteral("0");
+    const int id = SaveTask(data_.Database(), task);
+    data_.RefreshTasks();
+    return id;
+}
+
+MainWindow& MainWindowTest::MakeWindow(const std::function<void(MainWindow::Options&)>& adjust) {
+    MainWindow::Options options;
+    options.config.siteBaseUrl = QString::fromStdString(site_.BaseUrl());
+    options.config.smsBaseUrl = options.config.siteBaseUrl;
+    options.balloons = Balloons::Backend::Tray;
+    options.hornFile = QStringLiteral(MARVOLT_HORN);
+    options.pacing = FastPacing();
+    options.log = DebugLog([this](std::string_view line) { gate_.OnLog(line); });
+    if (adjust) {
+        adjust(options);
+    }
+    window_ = std::make_unique<MainWindow>(data_, prompter_, std::move(options));
+    return *window_;
+}
+
+int MainWindowTest::PublishAfterFirstPass() {
+    // The first pass learns the page; what is published after it is new.
+    if (!PumpUntil([this] { return gate_.Waiting(); })) {
+        return 0;
+    }
+    const int listing = site_.Publish(car_).id;
+    gate_.Release();
+    return listing;
+}
+
+int MainWindowTest::FindOneCar() {
+    const int listing = PublishAfterFirstPass();
+    if (listing == 0 || !PumpUntil([this] { return gate_.Waiting(); })) {
+        return 0;
+    }
+    return Stored(data_.Tasks().Value(0, u"ID_SCHEDULE").toInt(), listing) ? listing : 0;
+}
+
+bool MainWindowTest::Stored(int idSchedule, int listing) {
+    const std::vector<int> ids = data_.KnownIds(idSchedule);
+    return std::find(ids.begin(), ids.end(), listing) != ids.end();
+}
+
+}  // namespace marvolt::test

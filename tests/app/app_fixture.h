@@ -1,0 +1,73 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/prompter.h"
+#include "data/data_module.h"
+#include "support/pass_gate.h"
+#include "support/temp_database.h"
+#include "support/test_site.h"
+
+namespace marvolt::test {
+
+// Answers the window's message boxes from a script and records them, so nothing blocks.
+class ScriptedPrompter : public Prompter {
+  public:
+    struct Box {
+        QString kind;  // "question", "error" or "information"
+        QString caption;
+        QString text;
+    };
+
+    bool Question(QWidget* parent, const QString& caption, const QString& text) override;
+    void Error(QWidget* parent, const QString& caption, const QString& text) override;
+    void Information(QWidget* parent, const QString& caption, const QString& text) override;
+
+    std::vector<Box> boxes;
+    // The answers to the questions in turn; No once they are used up.
+    std::deque<bool> answers;
+    // Runs while a question is open, as the user would act while the box shows.
+    std::function<void()> whileOpen;
+};
+
+// Runs the event loop until `done`, or until `timeout` has passed; whether `done` came true.
+bool PumpUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+// A database, the site stand-in, and the main window over them with fast scanners held at
+// each pass by a gate.
+class MainWindowTest : public ::testing::Test {
+  protected:
+    MainWindowTest();
+    ~MainWindowTest() override;
+
+    // An active task for the site's cars (damaged ones included); the task list is reopened.
+    int AddTask(bool active = true);
+    // The window with fast scanners and the tray's balloons; `adjust` changes the options.
+    MainWindow& MakeWindow(const std::function<void(MainWindow::Options&)>& adjust = {});
+    // Waits for the first pass, publishes a look-alike of the site's car and lets the next
+    // pass through; the listing id, or 0 when the first pass did not end.
+    int PublishAfterFirstPass();
+    // Publishes a look-alike of the site's car after the first pass and waits until the window
+    // has stored it; its listing id, or 0.
+    int FindOneCar();
+    bool Stored(int idSchedule, int listing);
+
+    TempDatabase database_;
+    TestSite site_;
+    const sim::Listing car_ = site_.SomeCar();
+    DataModule data_{database_.Path()};
+    ScriptedPrompter prompter_;
+    PassGate gate_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+}  // namespace marvolt::test

@@ -1,0 +1,514 @@
+// The configuration dialog on a real database file, with the gateway stand-in in-process and
+// a real SMTP server; message boxes go to a list instead of the screen.
+#include "settings/configuration_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QThreadPool>
+
+#include "channels/notification_template.h"
+#include "data/data_module.h"
+#include "data/settings_keys.h"
+#include "settings/stored_language.h"
+#include "settings/translation.h"
+#include "simulator/simulator.h"
+#include "support/qt_print.h"
+#include "support/smtp_test_server.h"
+#include "support/temp_database.h"
+
+namespace marvolt {
+
+// Found by argument-dependent lookup, so beside Notice.
+bool operator==(const Notice& a, const Notice& b) {
+    return a.icon == b.icon && a.caption == b.caption && a.text == b.text;
+}
+
+void PrintTo(const Notice& notice, std::ostream* out) {
+    *out << "{icon " << static_cast<int>(notice.icon) << ", \"" << notice.caption.toStdString()
+         << "\", \"" << notice.text.toStdString() << "\"}";
+}
+
+namespace {
+
+const QString kEnglishTemplate =
+    QStringLiteral("New car %CAR_INFO% found. Capacity: %CAPACITY% cm3, Fuel: %FUEL%");
+
+template <typename Predicate>
+bool WaitUntil(Predicate done, int timeoutMs = 20000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+template <typename Widget>
+Widget* Child(QWidget& dialog, const char* name) {
+    auto* widget = dialog.findChild<Widget*>(QLatin1String(name));
+    if (widget == nullptr) {
+        throw std::runtime_error(std::string("no control ") + name);
+    }
+    return widget;
+}
+
+// An SMTP test server on a port the dialog's port box can hold (0 to 9999).
+std::unique_ptr<test::SmtpTestServer> SmtpServerBelow10000(QStringList options) {
+    std::unique_ptr<test::SmtpTestServer> server;
+    for (int port = 2000 + static_cast<int>(QCoreApplication::applicationPid() % 7000);
+         port <= 9999; port += 97) {
+        server = std::make_unique<test::SmtpTestServer>(
+            options + QStringList{QStringLiteral("--port"), QString::number(port)});
+        if (server->Error().isEmpty()) {
+            break;
+        }
+    }
+    return server;
+}
+
+class ConfigurationDialogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        sim::SimulatorOptions options;
+        options.ratePerMinute = 0;
+        options.backlog = 0;
+        options.faultDelay = std::chrono::milliseconds(5000);
+        simulator_ = std::make_unique<sim::Simulator>(options);
+        simulator_->Start();
+        gateway_ = {QString::fromStdString(simulator_->BaseUrl()), QStringLiteral("demo"),
+                    QStringLiteral("demo")};
+        StartIn(QStringLiteral("en_US.UTF-8"));
+    }
+
+    void TearDown() override {
+        // Outcomes of jobs still running have nobody to go to; they must not crash.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+
+    // The program's language at start, as the environment gives it.
+    void StartIn(const QString& code) {
+        translation_.reset();
+        translation_ = std::make_unique<Translation>(Translation::CatalogueFolder(), code);
+    }
+
+    // A dialog as the main window opens it, once its balance request has ended.
+    std::unique_ptr<ConfigurationDialog> Open() {
+        auto dialog = std::make_unique<ConfigurationDialog>(
+            data_.Settings(), *translation_, gateway_,
+            [this](QWidget*, const Notice& notice) { notices_.push_back(notice); });
+        dialog->show();
+        EXPECT_TRUE(WaitIdle(*dialog));
+        return dialog;
+    }
+
+    // Until no request of the dialog runs: the busy cursor is gone.
+    static bool WaitIdle(QWidget& dialog) {
+        return WaitUntil([&dialog] { return dialog.cursor().shape() != Qt::BusyCursor; });
+    }
+
+    static void Pick(QWidget& dialog, const char* language) {
+        auto* list = Child<QComboBox>(dialog, "cbLanguage");
+        const int index = list->findText(QLatin1String(language));
+        ASSERT_GE(index, 0) << language;
+        list->setCurrentIndex(index);
+        Q_EMIT list->activated(index);  // what a pick by the user raises
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    }
+
+    std::optional<QString> Stored(const QString& key) { return data_.Settings().ReadSetting(key); }
+
+    test::TempDatabase database_;
+    DataModule data_{database_.Path()};
+    std::unique_ptr<sim::Simulator> simulator_;
+    SmsGateway gateway_;
+    std::unique_ptr<Translation> translation_;
+    std::vector<Notice> notices_;
+};
+
+TEST_F(ConfigurationDialogTest, AnEmptyTableShowsTheExamplesAndOkStoresThemAsShown) {
+    auto dialog = Open();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Configuration"));
+    auto* tabs = Child<QTabWidget>(*dialog, "pcConfiguration");
+    ASSERT_EQ(tabs->count(), 4);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    const QStringList tabTexts = {tabs->tabText(0), tabs->tabText(1), tabs->tabText(2),
+                                  tabs->tabText(3)};
+    EXPECT_EQ(tabTexts, (QStringList{QStringLiteral("SMS"), QStringLiteral("Tray hint"),
+                                     QStringLiteral("E-mail"), QStringLiteral("Other settings")}));
+
+    struct Box {
+        const char* name;
+        QString shown;
+        int maxLength;
+    };
+    const Box boxes[] = {
+        {"edPhoneNumber", QStringLiteral("+48123456789"), 15},
+        {"edEmailServer", QStringLiteral("smtp.example.com"), 200},
+        {"edEmailLogin", QStringLiteral("john.smith"), 250},
+        {"edEmailPassword", QString(), 150},
+        {"edEmailRecipient", QString(), 400},
+        {"edEmailSenderEmail", QStringLiteral("john.smith@example.com"), 250},
+    };
+    for (const Box& box : boxes) {
+        auto* edit = Child<QLineEdit>(*dialog, box.name);
+        EXPECT_EQ(edit->text(), box.shown) << box.name;
+        EXPECT_EQ(edit->maxLength(), box.maxLength) << box.name;
+    }
+    EXPECT_EQ(Child<QLineEdit>(*dialog, "edEmailPassword")->echoMode(), QLineEdit::Password);
+    for (const char* name :
+         {"memSMSNotificationFormat", "memTrayNotificationFormat", "memEmailNotificationFormat"}) {
+        EXPECT_EQ(Child<QPlainTextEdit>(*dialog, name)->toPlainText(), kEnglishTemplate) << name;
+    }
+    auto* port = Child<QSpinBox>(*dialog, "seEmailPort");
+    EXPECT_EQ(port->value(), 25);
+    EXPECT_EQ(port->minimum(), 0);
+    EXPECT_EQ(port->maximum(), 9999);
+    EXPECT_FALSE(Child<QCheckBox>(*dialog, "cbxSSL")->isChecked());
+    EXPECT_EQ(Child<QComboBox>(*dialog, "cbLanguage")->currentText(), QStringLiteral("English"));
+    auto* balance = Child<QLabel>(*dialog, "lblSMSLeft");
+    EXPECT_EQ(balance->text(), QStringLiteral("100"));
+    EXPECT_TRUE(balance->font().bold());
+    EXPECT_TRUE(notices_.empty());
+
+    Child<QPushButton>(*dialog, "btnOK")->click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    const std::pair<QLatin1String, QString> stored[] = {
+        {keys::kPhoneNumber, QStringLiteral("+48123456789")},
+        {keys::kSmsNotificationFormat, kEnglishTemplate},
+        {keys::kTrayNotificationFormat, kEnglishTemplate},
+        {keys::kEmailNotificationFormat, kEnglishTemplate},
+        {keys::kEmailServer, QStringLiteral("smtp.example.com")},
+        {keys::kEmailPort, QStringLiteral("25")},
+        {keys::kEmailSsl, QStringLiteral("0")},
+        {keys::kEmailLogin, QStringLiteral("john.smith")},
+        {keys::kEmailPassword, QString()},
+        {keys::kEmailRecipient, QString()},
+        {keys::kEmailSenderEmail, QStringLiteral("john.smith@example.com")},
+        {keys::kLanguage, QStringLiteral("en")},
+    };
+    for (const auto& [key, value] : stored) {
+        EXPECT_EQ(Stored(key).value_or(QStringLiteral("<missing>")), value) << key.data();
+    }
+}
+
+TEST_F(ConfigurationDialogTest, CancelStoresNothing) {
+    auto dialog = Open();
+    Child<QLineEdit>(*dialog, "edPhoneNumber")->setText(QStringLiteral("+49301234567"));
+    Pick(*dialog, "Polish");
+    Child<QPushButton>(*dialog, "btnCancel")->click();
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_FALSE(Stored(keys::kPhoneNumber));
+    EXPECT_FALSE(Stored(keys::kLanguage));
+}
+
+TEST_F(ConfigurationDialogTest, EmptiedTextsShowTheirDefaultsAtTheNextOpening) {
+    {
+        auto dialog = Open();
+        Child<QPlainTextEdit>(*dialog, "memSMSNotificationFormat")->clear();
+        Child<QLineEdit>(*dialog, "edEmailLogin")->clear();
+        Child<QPushButton>(*dialog, "btnOK")->click();
+    }
+    EXPECT_EQ(Stored(keys::kSmsNotificationFormat), QString());
+    EXPECT_EQ(Stored(keys::kEmailLogin), QString());
+
+    // The default is translated when shown, so it follows the language.
+    translation_->Switch(QStringLiteral("de"));
+    auto dialog = Open();
+    EXPECT_EQ(Child<QPlainTextEdit>(*dialog, "memSMSNotificationFormat")->toPlainText(),
+              DefaultNotificationTemplate(translation_->AsTranslator()));
+    EXPECT_NE(DefaultNotificationTemplate(translation_->AsTranslator()), kEnglishTemplate);
+    EXPECT_EQ(Child<QLineEdit>(*dialog, "edEmailLogin")->text(), QStringLiteral("john.smith"));
+}
+
+TEST_F(ConfigurationDialogTest, SslSetsThePortButTheStoredPortWins) {
+    {
+        auto dialog = Open();
+        auto* port = Child<QSpinBox>(*dialog, "seEmailPort");
+        auto* ssl = Child<QCheckBox>(*dialog, "cbxSSL");
+        port->setValue(2525);
+        ssl->click();
+        EXPECT_EQ(port->value(), 465);
+        ssl->click();
+        EXPECT_EQ(port->value(), 25);
+    }
+    data_.Settings().WriteSetting(keys::kEmailSsl, true);
+    data_.Settings().WriteSetting(keys::kEmailPort, 2525);
+    auto dialog = Open();
+    EXPECT_TRUE(Child<QCheckBox>(*dialog, "cbxSSL")->isChecked());
+    EXPECT_EQ(Child<QSpinBox>(*dialog, "seEmailPort")->value(), 2525);
+}
+
+TEST_F(ConfigurationDialogTest, TheMenuInsertsAtTheCaretOnlyInATemplateBox) {
+    auto dialog = Open();
+    const std::pair<const char*, const char*> items[] = {
+        {"Fuel", "%FUEL%"},
+        {"Engine capacity", "%CAPACITY%"},
+        {"Mileage", "%MILEAGE%"},
+        {"Description", "%DESCRIPTION%"},
+        {"First registration", "%FIRST_REGISTRATION%"},
+        {"Car description", "%CAR_INFO%"},
+        {"Price", "%PRICE%"},
+        {"Transmission", "%GEARBOX%"},
+        {"Seller contact data", "%SELLER%"},
+        {"Features", "%FEATURES%"},
+    };
+    const QList<QAction*> actions = Child<QMenu>(*dialog, "pmConstants")->actions();
+    ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(items)));
+    const QString before = QStringLiteral("First line\nNew car here\nlast");
+    for (const char* name :
+         {"memSMSNotificationFormat", "memTrayNotificationFormat", "memEmailNotificationFormat"}) {
+        auto* box = Child<QPlainTextEdit>(*dialog, name);
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            EXPECT_EQ(actions[i]->text(), QLatin1String(items[i].first));
+            box->setPlainText(before);
+            box->setFocus();
+            ASSERT_EQ(dialog->focusWidget(), box);
+            QTextCursor caret = box->textCursor();
+            caret.setPosition(static_cast<int>(before.indexOf(QLatin1String("here"))));
+            box->setTextCursor(caret);
+            actions[i]->trigger();
+            EXPECT_EQ(box->toPlainText(), QStringLiteral("First line\nNew car ") +
+                                              QLatin1String(items[i].second) +
+                                              QStringLiteral("here\nlast"))
+                << name;
+        }
+    }
+
+    auto* sms = Child<QPlainTextEdit>(*dialog, "memSMSNotificationFormat");
+    sms->setPlainText(before);
+    auto* phone = Child<QLineEdit>(*dialog, "edPhoneNumber");
+    phone->setFocus();
+    actions[6]->trigger();  // "Price"
+    EXPECT_EQ(sms->toPlainText(), before);
+    EXPECT_EQ(phone->text(), QStringLiteral("+48123456789"));
+}
+
+TEST_F(ConfigurationDialogTest, FirstStartInPolishPreselectsPolishAndOkStoresPl) {
+    const QByteArray saved = qgetenv("LANG");
+    qputenv("LANG", "pl_PL.UTF-8");
+    StartIn(Translation::StartCode());
+    qputenv("LANG", saved);
+    auto dialog = Open();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Konfiguracja"));
+    EXPECT_EQ(Child<QComboBox>(*dialog, "cbLanguage")->currentText(), QStringLiteral("Polish"));
+    Child<QPushButton>(*dialog, "btnOK")->click();
+    EXPECT_EQ(Stored(keys::kLanguage), QStringLiteral("pl"));
+}
+
+TEST_F(ConfigurationDialogTest, UkrainianIsUaAndThePickStaysSelectedAfterRetranslation) {
+    StartIn(QStringLiteral("uk_UA.UTF-8"));
+    auto dialog = Open();
+    auto* list = Child<QComboBox>(*dialog, "cbLanguage");
+    EXPECT_EQ(list->currentIndex(), -1);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Configuration"));
+
+    Pick(*dialog, "Ukrainian");
+    EXPECT_EQ(translation_->CurrentCode(), QStringLiteral("ua"));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Налаштування"));
+    EXPECT_EQ(list->currentText(), QStringLiteral("Ukrainian"));
+    EXPECT_FALSE(Stored(keys::kLanguage)) << "nothing is stored before OK";
+    Child<QPushButton>(*dialog, "btnOK")->click();
+    EXPECT_EQ(Stored(keys::kLanguage), QStringLiteral("ua"));
+}
+
+TEST_F(ConfigurationDialogTest, AStoredSpanishAppliesButPreselectsNothingAndStaysStored) {
+    data_.Settings().WriteSetting(keys::kLanguage, QStringLiteral("es"));
+    ASSERT_TRUE(ApplyStoredLanguage(data_.Settings(), *translation_));
+    auto dialog = Open();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Configuración"));
+    EXPECT_EQ(Child<QComboBox>(*dialog, "cbLanguage")->currentIndex(), -1);
+    Child<QPushButton>(*dialog, "btnOK")->click();
+    EXPECT_EQ(Stored(keys::kLanguage), QStringLiteral("es"));
+}
+
+TEST_F(ConfigurationDialogTest, GermanThenCancelKeepsGermanForTextsMadeLater) {
+    auto dialog = Open();
+    Pick(*dialog, "German");
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Konfiguration"));
+    EXPECT_EQ(Child<QLabel>(*dialog, "lblPhoneNumber")->text(),
+              QStringLiteral("Ihre Telefonnummer"));
+    EXPECT_EQ(Child<QComboBox>(*dialog, "cbLanguage")->currentText(), QStringLiteral("German"));
+    Child<QPushButton>(*dialog, "btnCancel")->click();
+    EXPECT_FALSE(Stored(keys::kLanguage));
+
+    const Translator translate = translation_->AsTranslator();
+    EXPECT_EQ(translate("Error"), QStringLiteral("Fehler"));
+    EXPECT_EQ(DefaultNotificationTemplate(translate),
+              QStringLiteral("Neues Fahrzeug %CAR_INFO% gefunden. Hubraum: %CAPACITY% cm³, "
+                             "Kraftstoff: %FUEL%"));
+}
+
+TEST_F(ConfigurationDialogTest, ALanguageWithoutACatalogueShowsEnglish) {
+    StartIn(QStringLiteral("fr_FR.UTF-8"));
+    {
+        auto dialog = Open();
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Configuration"));
+        EXPECT_EQ(Child<QComboBox>(*dialog, "cbLanguage")->currentIndex(), -1);
+        Child<QPushButton>(*dialog, "btnOK")->click();
+        EXPECT_FALSE(Stored(keys::kLanguage)) << "no entry selected: nothing stored";
+    }
+    // English is listed but has no catalogue: the English texts come back.
+    translation_->Switch(QStringLiteral("pl"));
+    auto dialog = Open();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Konfiguracja"));
+    Pick(*dialog, "English");
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Configuration"));
+    EXPECT_EQ(Child<QLabel>(*dialog, "lblPhoneNumber")->text(),
+              QStringLiteral("Your phone number"));
+}
+
+TEST_F(ConfigurationDialogTest, TheTestSmsReportsTheGatewaysAnswerInTheCurrentLanguage) {
+    struct Case {
+        const char* name;
+        const char* language;  // picked in the list; null: English
+        QString phoneNumber;
+        int balance;
+        Notice expected;
+        QString balanceAfter;
+    };
+    const Case cases[] = {
+        {"sent",
+         nullptr,
+         QStringLiteral("+48123456789"),
+         100,
+         {Notice::Icon::Information, QStringLiteral("SMS"), QStringLiteral("SMS sent")},
+         QStringLiteral("99")},
+        {"sent in German",
+         "German",
+         QStringLiteral("+48123456789"),
+         100,
+         {Notice::Icon::Information, QStringLiteral("SMS"), QStringLiteral("SMS gesendet")},
+         QStringLiteral("99")},
+        {"not a number",
+         nullptr,
+         QStringLiteral("call me"),
+         100,
+         {Notice::Icon::Error, QStringLiteral("SMS"), QStringLiteral("Invalid phone number")},
+         QStringLiteral("100")},
+        {"no funds",
+         nullptr,
+         QStringLiteral("+48123456789"),
+         0,
+         {Notice::Icon::Error, QStringLiteral("SMS"),
+          QStringLiteral("There are no funds in your account")},
+         QStringLiteral("0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        translation_->Switch(QStringLiteral("en"));
+        simulator_->SetSmsBalance(c.balance);
+        const std::size_t sentBefore = simulator_->Messages().size();
+        notices_.clear();
+        auto dialog = Open();
+        if (c.language != nullptr) {
+            Pick(*dialog, c.language);
+        }
+        Child<QLineEdit>(*dialog, "edPhoneNumber")->setText(c.phoneNumber);
+        Child<QPushButton>(*dialog, "btnTestSMS")->click();
+        ASSERT_TRUE(WaitIdle(*dialog));
+        ASSERT_EQ(notices_.size(), 1u);
+        EXPECT_EQ(notices_[0], c.expected);
+        EXPECT_EQ(Child<QLabel>(*dialog, "lblSMSLeft")->text(), c.balanceAfter);
+        if (c.expected.icon == Notice::Icon::Information) {
+            const auto sent = simulator_->Messages();
+            ASSERT_EQ(sent.size(), sentBefore + 1);
+            EXPECT_EQ(sent.back().to, c.phoneNumber.toStdString());
+            // The translated default with the sample values; the SMS box plays no part.
+            EXPECT_EQ(QString::fromStdString(sent.back().text),
+                      ApplySampleValues(DefaultNotificationTemplate(translation_->AsTranslator()),
+                                        translation_->AsTranslator()));
+        }
+        EXPECT_FALSE(Stored(keys::kPhoneNumber));
+    }
+}
+
+TEST_F(ConfigurationDialogTest, AnUnreachableGatewayShowsTheErrorAndLeavesZero) {
+    simulator_->Stop();
+    auto dialog = Open();
+    ASSERT_EQ(notices_.size(), 1u);
+    EXPECT_EQ(notices_[0].icon, Notice::Icon::Error);
+    EXPECT_EQ(notices_[0].caption, QGuiApplication::applicationDisplayName());
+    EXPECT_FALSE(notices_[0].text.isEmpty());
+    EXPECT_EQ(Child<QLabel>(*dialog, "lblSMSLeft")->text(), QStringLiteral("0"));
+
+    Child<QPushButton>(*dialog, "btnTestSMS")->click();
+    ASSERT_TRUE(WaitIdle(*dialog));
+    ASSERT_EQ(notices_.size(), 2u);
+    EXPECT_EQ(notices_[1].icon, Notice::Icon::Error);
+}
+
+TEST_F(ConfigurationDialogTest, TheTestMailGoesWithTheUnsavedValues) {
+    const auto server =
+        SmtpServerBelow10000({QStringLiteral("--refuse"), QStringLiteral("nobody@example.com")});
+    ASSERT_SERVER_UP(*server);
+    auto dialog = Open();
+    Child<QLineEdit>(*dialog, "edEmailServer")->setText(QStringLiteral("127.0.0.1"));
+    Child<QSpinBox>(*dialog, "seEmailPort")->setValue(server->Port());
+    Child<QLineEdit>(*dialog, "edEmailLogin")->clear();
+    Child<QLineEdit>(*dialog, "edEmailRecipient")->setText(QStringLiteral("anna@example.com"));
+    Child<QPlainTextEdit>(*dialog, "memEmailNotificationFormat")
+        ->setPlainText(QStringLiteral("Found %CAR_INFO% for %PRICE%"));
+    Child<QPushButton>(*dialog, "btnSendTestEmail")->click();
+    ASSERT_TRUE(WaitIdle(*dialog));
+    ASSERT_EQ(notices_.size(), 1u);
+    EXPECT_EQ(notices_[0], (Notice{Notice::Icon::Information, QStringLiteral("E-mail"),
+                                   QStringLiteral("Message sent")}));
+    const auto events = server->EventsUntilMessage();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().value(QStringLiteral("body")).toString(),
+              QStringLiteral("Found BMW 325 Ci for %PRICE%\n"));
+    EXPECT_FALSE(Stored(keys::kEmailServer));
+
+    Child<QLineEdit>(*dialog, "edEmailRecipient")->setText(QStringLiteral("nobody@example.com"));
+    Child<QPushButton>(*dialog, "btnSendTestEmail")->click();
+    ASSERT_TRUE(WaitIdle(*dialog));
+    ASSERT_EQ(notices_.size(), 2u);
+    EXPECT_EQ(notices_[1].icon, Notice::Icon::None);
+    EXPECT_EQ(notices_[1].caption, QGuiApplication::applicationDisplayName());
+    EXPECT_TRUE(notices_[1].text.contains(QLatin1String("550"))) << notices_[1].text.toStdString();
+}
+
+TEST_F(ConfigurationDialogTest, TheWindowRespondsWhileWaitingAndMayCloseFirst) {
+    const auto silent = SmtpServerBelow10000({QStringLiteral("--silent")});
+    ASSERT_SERVER_UP(*silent);
+    auto dialog = Open();
+    Child<QLineEdit>(*dialog, "edEmailServer")->setText(QStringLiteral("127.0.0.1"));
+    Child<QSpinBox>(*dialog, "seEmailPort")->setValue(silent->Port());
+    Child<QLineEdit>(*dialog, "edEmailRecipient")->setText(QStringLiteral("anna@example.com"));
+    simulator_->SetFault(sim::RequestKind::Gateway, sim::Fault::Delay, {0.0, 1});
+
+    QElapsedTimer clicks;
+    clicks.start();
+    Child<QPushButton>(*dialog, "btnSendTestEmail")->click();
+    Child<QPushButton>(*dialog, "btnTestSMS")->click();
+    EXPECT_LT(clicks.elapsed(), 1000) << "the requests run off the UI thread";
+    EXPECT_EQ(dialog->cursor().shape(), Qt::BusyCursor);
+    EXPECT_FALSE(Child<QPushButton>(*dialog, "btnSendTestEmail")->isEnabled());
+
+    QElapsedTimer outcomes;
+    outcomes.start();
+    dialog.reset();  // closed before either outcome came
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_GE(outcomes.elapsed(), 1000) << "the mail waited for the silent server";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(notices_.empty());
+}
+
+}  // namespace
+}  // namespace marvolt
