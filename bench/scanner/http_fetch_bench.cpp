@@ -128,9 +128,10 @@ void BM_SearchPageRawSocket(benchmark::State& state) {
     marvolt::SearchAddress search(site.BaseUrl());
     search.SetVehicleKind(0);
     const std::string target = search.Url().substr(site.BaseUrl().size());
-    const std::string head =
-        "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(site.Port()) +
-        "\r\nUser-Agent: " + std::string(marvolt::site::kUserAgent) + "\r\nAccept: */*\r\n\r\n";
+    const std::string head = "GET " + target +
+                             " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(site.Port()) +
+                             "\r\nUser-Agent: " + std::string(marvolt::site::kUserAgent) +
+                             "\r\nAccept: */*\r\nConnection: close\r\n\r\n";
     const auto pause = std::chrono::milliseconds(state.range(0));
 
     rusage before = {};
