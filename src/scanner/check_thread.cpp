@@ -55,22 +55,20 @@ void CheckThread::Start() {
 }
 
 void CheckThread::RequestStop() {
-    const std::lock_guard lock(mutex_);
-    stop_ = true;
-    wake_.notify_all();
+    stop_.Raise();
 }
 
 void CheckThread::Abort() {
-    const std::lock_guard lock(mutex_);
-    stop_ = true;
-    aborted_ = true;
-    http_->Abort();
-    wake_.notify_all();
+    {
+        const std::lock_guard lock(mutex_);
+        aborted_ = true;
+        http_->Abort();
+    }
+    stop_.Raise();
 }
 
 bool CheckThread::StopRequested() {
-    const std::lock_guard lock(mutex_);
-    return stop_;
+    return stop_.Raised();
 }
 
 void CheckThread::Execute() {
@@ -254,8 +252,7 @@ void CheckThread::ReplaceHttpClient() {
 }
 
 void CheckThread::Pause(int slices) {
-    std::unique_lock lock(mutex_);
-    wake_.wait_for(lock, pacing_.slice * slices, [this] { return stop_; });
+    stop_.WaitFor(pacing_.slice * slices);
 }
 
 }  // namespace marvolt
