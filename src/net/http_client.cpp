@@ -46,6 +46,7 @@ HttpClient::HttpClient(HttpOptions options) : options_(std::move(options)) {
 }
 
 HttpClient::~HttpClient() {
+    curl_url_cleanup(static_cast<CURLU*>(parsed_));
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
     curl_easy_cleanup(static_cast<CURL*>(easy_));
     curl_slist_free_all(static_cast<curl_slist*>(headers_));
@@ -85,7 +86,13 @@ void HttpClient::Configure(const std::string& url, Transfer& transfer, char* err
     // A cookie-keeping client is never reset: libcurl (7.88) loses, and leaks, the cookie
     // store's setting on a reset. Every option below is set on each request or is the same
     // for the client's whole life, so nothing of an earlier request carries over.
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    // A scanner asks for the same search page at every pass; parsing its long address is a
+    // good part of libcurl's own work for a request, so it is parsed once.
+    if (void* parsed = Parsed(url)) {
+        curl_easy_setopt(curl, CURLOPT_CURLU, static_cast<CURLU*>(parsed));
+    } else {
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    }
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     // Addresses come from pages of an outside site: never let one reach a local file.
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -116,6 +123,28 @@ void HttpClient::Configure(const std::string& url, Transfer& transfer, char* err
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &HttpClient::OnBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+}
+
+void* HttpClient::Parsed(const std::string& url) {
+    if (parsed_ != nullptr && url == parsedUrl_) {
+        return parsed_;
+    }
+    // A handle of its own for each address: curl_url_set would read an address without a
+    // scheme relative to the one before, where CURLOPT_URL guesses "http://".
+    curl_url_cleanup(static_cast<CURLU*>(parsed_));
+    parsed_ = nullptr;
+    parsedUrl_.clear();
+    CURLU* handle = curl_url();
+    // The flags libcurl parses the address of CURLOPT_URL with.
+    if (handle == nullptr ||
+        curl_url_set(handle, CURLUPART_URL, url.c_str(),
+                     CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+        curl_url_cleanup(handle);
+        return nullptr;
+    }
+    parsed_ = handle;
+    parsedUrl_ = url;
+    return parsed_;
 }
 
 std::string HttpClient::Get(const std::string& url) {

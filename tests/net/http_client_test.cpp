@@ -1,9 +1,11 @@
 // The HTTP client over a kept-alive connection: it reuses its connection from request to
-// request, and a server that ends a kept connection, before or after reading the next request,
-// costs a new connection, not a failed request.
+// request, a server that ends a kept connection, before or after reading the next request,
+// costs a new connection, not a failed request, and each address is read as libcurl reads it
+// whether or not the request before asked for the same.
 #include "net/http_client.h"
 
 #include <arpa/inet.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -12,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -44,7 +47,8 @@ class ScriptedServer {
             ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
             throw std::runtime_error("cannot listen on loopback");
         }
-        url_ = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/page";
+        host_ = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+        url_ = "http://" + host_ + "/page";
         thread_ = std::thread([this] { Run(); });
     }
     ~ScriptedServer() {
@@ -56,8 +60,14 @@ class ScriptedServer {
     ScriptedServer& operator=(const ScriptedServer&) = delete;
 
     const std::string& Url() const { return url_; }
+    const std::string& Host() const { return host_; }
     int Connections() const { return connections_; }
     int Requests() const { return requests_; }
+    // "GET /path HTTP/1.1" of each request, in order.
+    std::vector<std::string> RequestLines() {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
 
   private:
     // Waits for the socket to become readable, until the server stops.
@@ -90,6 +100,10 @@ class ScriptedServer {
                 if (head.find("\r\n\r\n") == std::string::npos) {
                     break;  // the client ended the connection
                 }
+                {
+                    std::lock_guard lock(mutex_);
+                    lines_.push_back(head.substr(0, head.find("\r\n")));
+                }
                 ++requests_;
                 const Turn what = turn < turns_.size() ? turns_[turn++] : Turn::Answer;
                 if (what == Turn::Answer || what == Turn::AnswerAndClose) {
@@ -110,11 +124,14 @@ class ScriptedServer {
 
     const std::vector<Turn> turns_;
     int fd_ = -1;
+    std::string host_;
     std::string url_;
     std::thread thread_;
     std::atomic<bool> stop_ = false;
     std::atomic<int> connections_ = 0;
     std::atomic<int> requests_ = 0;
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
 };
 
 HttpOptions Options() {
@@ -161,6 +178,30 @@ TEST(HttpClientTest, TheReadTimeOutOfAReusedConnectionStartsAfresh) {
     EXPECT_THROW(client.Get(server.Url()), HttpError);
     // About 1.2 s with the check's own granularity; 2.2 s when the old speed carried over.
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1900ms);
+    EXPECT_EQ(server.Connections(), 1);
+}
+
+// The client parses an address once for as long as it is asked for again; a different one,
+// even one without a scheme, or one libcurl rejects, is read afresh.
+TEST(HttpClientTest, EachAddressIsReadAsLibcurlReadsIt) {
+    ScriptedServer server({});
+    HttpClient client(Options());
+    const std::string search = "http://" + server.Host() + "/search?q=a+b&page=1";
+    EXPECT_NO_THROW(client.Get(search));
+    EXPECT_NO_THROW(client.Get(search));
+    EXPECT_NO_THROW(client.Get(server.Host() + "/detail?id=7"));  // "http://" is guessed
+    try {
+        client.Get("http://[::1/broken");
+        ADD_FAILURE() << "expected an address libcurl rejects";
+    } catch (const HttpError& error) {
+        EXPECT_THAT(error.Reason(), ::testing::HasSubstr("URL"));
+        EXPECT_EQ(error.Status(), 0);
+    }
+    EXPECT_NO_THROW(client.Get(search));
+    EXPECT_EQ(server.RequestLines(),
+              (std::vector<std::string>{
+                  "GET /search?q=a+b&page=1 HTTP/1.1", "GET /search?q=a+b&page=1 HTTP/1.1",
+                  "GET /detail?id=7 HTTP/1.1", "GET /search?q=a+b&page=1 HTTP/1.1"}));
     EXPECT_EQ(server.Connections(), 1);
 }
 
