@@ -260,8 +260,9 @@ def scan(arguments, workdir, database):
                 "failed": served["failed"], "full_pool_waits": served["full-pool-waits"],
                 "longest_worker_wait_ms": served["longest-worker-wait-us"] / 1000,
                 "workers_peak": served["workers-peak"],
-                "connections_accepted": served["connections-accepted"],
-                "connections_peak": served["connections-peak"],
+                # Not counted by a stand-in that closed every connection.
+                "connections_accepted": served.get("connections-accepted"),
+                "connections_peak": served.get("connections-peak"),
                 "peak_threads": stand_in_peak_threads, "peak_rss_kb": stand_in_peak_rss,
                 "cpu_seconds": site["cpu"] if site else None,
             },
@@ -323,8 +324,9 @@ def report(figures):
              else "did NOT answer everything", site["failed"], site["full_pool_waits"],
              site["longest_worker_wait_ms"], site["workers_peak"], site["peak_threads"],
              site["peak_rss_kb"] / 1024, site["cpu_seconds"] or 0))
-    print("  connections       %d accepted by the stand-in, %d open at most"
-          % (site["connections_accepted"], site["connections_peak"]))
+    if site["connections_accepted"] is not None:
+        print("  connections       %d accepted by the stand-in, %d open at most"
+              % (site["connections_accepted"], site["connections_peak"]))
 
 
 def main():

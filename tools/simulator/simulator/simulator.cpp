@@ -6,8 +6,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <stdexcept>
-#include <thread>
 
 #include "simulator/connection_drop.h"
 #include "simulator/demo_page.h"
