@@ -12,8 +12,9 @@ MARVOLT_CONFIG, lets it scan for a fixed time, stops it with SIGTERM and reports
                 less the RSS of `marvolt run` on an empty database (a short first run)
   threads       of `marvolt run`, from /proc/PID/status, and its open files at most
   stop          how long `marvolt run` took to end after SIGTERM (SIGKILL after --stop-timeout)
-  stand-in      whether it answered everything: failed answers, connections that waited for a
-                worker, the longest such wait, its own threads, RSS and CPU
+  stand-in      whether it answered everything: failed answers, requests that waited for a
+                worker, the longest such wait, its own threads, RSS and CPU, and the connections
+                it accepted (a scanner keeps its connection from pass to pass)
 
 With --database it scans an existing database's active tasks instead (no set-up time, and
 the vehicles an earlier run stored are known). `marvolt run`'s output goes to run.log in the
@@ -259,6 +260,9 @@ def scan(arguments, workdir, database):
                 "failed": served["failed"], "full_pool_waits": served["full-pool-waits"],
                 "longest_worker_wait_ms": served["longest-worker-wait-us"] / 1000,
                 "workers_peak": served["workers-peak"],
+                # Not counted by a stand-in that closed every connection.
+                "connections_accepted": served.get("connections-accepted"),
+                "connections_peak": served.get("connections-peak"),
                 "peak_threads": stand_in_peak_threads, "peak_rss_kb": stand_in_peak_rss,
                 "cpu_seconds": site["cpu"] if site else None,
             },
@@ -314,12 +318,15 @@ def report(figures):
           % (figures["found_lines"], site["detail"], site["picture"]))
     print("  request errors    %d in the scanners' trace lines (those at the stop included)"
           % figures["request_errors"])
-    print("  stand-in          %s: %d failed answers, %d connections waited for a worker "
+    print("  stand-in          %s: %d failed answers, %d requests waited for a worker "
           "(longest wait %.1f ms); %d workers at most, %d threads, peak RSS %.1f MiB, CPU %.2f s"
           % ("answered everything" if site["failed"] == 0 and site["full_pool_waits"] == 0
              else "did NOT answer everything", site["failed"], site["full_pool_waits"],
              site["longest_worker_wait_ms"], site["workers_peak"], site["peak_threads"],
              site["peak_rss_kb"] / 1024, site["cpu_seconds"] or 0))
+    if site["connections_accepted"] is not None:
+        print("  connections       %d accepted by the stand-in, %d open at most"
+              % (site["connections_accepted"], site["connections_peak"]))
 
 
 def main():

@@ -16,6 +16,7 @@ constexpr int kPollMs = 1000;
 }  // namespace
 
 struct HttpClient::Transfer {
+    CURL* curl = nullptr;
     std::string body;
     std::size_t maxBytes = 0;
     bool tooLarge = false;
@@ -45,6 +46,7 @@ HttpClient::HttpClient(HttpOptions options) : options_(std::move(options)) {
 }
 
 HttpClient::~HttpClient() {
+    curl_url_cleanup(static_cast<CURLU*>(parsed_));
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
     curl_easy_cleanup(static_cast<CURL*>(easy_));
     curl_slist_free_all(static_cast<curl_slist*>(headers_));
@@ -62,6 +64,14 @@ std::size_t HttpClient::OnBody(char* data, std::size_t size, std::size_t count, 
         t.tooLarge = true;
         return 0;  // makes libcurl end the transfer with a write error
     }
+    if (t.body.empty()) {
+        // One allocation for an answer that announces its length, not one per doubling.
+        curl_off_t announced = -1;
+        if (curl_easy_getinfo(t.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+            announced > 0 && static_cast<curl_off_t>(t.maxBytes) >= announced) {
+            t.body.reserve(static_cast<std::size_t>(announced));
+        }
+    }
     t.body.append(data, bytes);
     return bytes;
 }
@@ -69,12 +79,20 @@ std::size_t HttpClient::OnBody(char* data, std::size_t size, std::size_t count, 
 void HttpClient::Configure(const std::string& url, Transfer& transfer, char* error) {
     CURL* curl = static_cast<CURL*>(easy_);
     if (!options_.keepCookies) {
+        // Not only the options: the reset also forgets the last transfer's speed, which would
+        // otherwise start the read time-out's clock a speed check late (up to a second).
         curl_easy_reset(curl);
     }
     // A cookie-keeping client is never reset: libcurl (7.88) loses, and leaks, the cookie
     // store's setting on a reset. Every option below is set on each request or is the same
     // for the client's whole life, so nothing of an earlier request carries over.
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    // A scanner asks for the same search page at every pass; parsing its long address is a
+    // good part of libcurl's own work for a request, so it is parsed once.
+    if (void* parsed = Parsed(url)) {
+        curl_easy_setopt(curl, CURLOPT_CURLU, static_cast<CURLU*>(parsed));
+    } else {
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    }
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     // Addresses come from pages of an outside site: never let one reach a local file.
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -107,10 +125,32 @@ void HttpClient::Configure(const std::string& url, Transfer& transfer, char* err
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
 }
 
+void* HttpClient::Parsed(const std::string& url) {
+    if (parsed_ != nullptr && url == parsedUrl_) {
+        return parsed_;
+    }
+    // A handle of its own for each address: curl_url_set would read an address without a
+    // scheme relative to the one before, where CURLOPT_URL guesses "http://".
+    curl_url_cleanup(static_cast<CURLU*>(parsed_));
+    parsed_ = nullptr;
+    parsedUrl_.clear();
+    CURLU* handle = curl_url();
+    // The flags libcurl parses the address of CURLOPT_URL with.
+    if (handle == nullptr ||
+        curl_url_set(handle, CURLUPART_URL, url.c_str(),
+                     CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+        curl_url_cleanup(handle);
+        return nullptr;
+    }
+    parsed_ = handle;
+    parsedUrl_ = url;
+    return parsed_;
+}
+
 std::string HttpClient::Get(const std::string& url) {
     CURL* curl = static_cast<CURL*>(easy_);
     CURLM* multi = static_cast<CURLM*>(multi_);
-    Transfer transfer{.body = {}, .maxBytes = options_.maxBodyBytes};
+    Transfer transfer{.curl = curl, .body = {}, .maxBytes = options_.maxBodyBytes};
     char error[CURL_ERROR_SIZE] = {};
     Configure(url, transfer, error);
 

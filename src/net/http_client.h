@@ -55,11 +55,16 @@ class HttpClient {
     struct Transfer;
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* transfer);
     void Configure(const std::string& url, Transfer& transfer, char* error);
+    // `url` parsed, from the last request when it asked for the same; null when libcurl cannot
+    // parse it (CURLOPT_URL then reports it as usual).
+    void* Parsed(const std::string& url);
 
     HttpOptions options_;
     void* easy_;               // CURL*
     void* multi_;              // CURLM*: its poll can be woken, so an abort needs no waiting
     void* headers_ = nullptr;  // curl_slist*
+    void* parsed_ = nullptr;   // CURLU*: the address parsedUrl_, parsed
+    std::string parsedUrl_;
     bool cookiesOn_ = false;
     std::atomic<bool> aborted_ = false;
 };

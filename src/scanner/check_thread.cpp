@@ -55,22 +55,20 @@ void CheckThread::Start() {
 }
 
 void CheckThread::RequestStop() {
-    const std::lock_guard lock(mutex_);
-    stop_ = true;
-    wake_.notify_all();
+    stop_.Raise();
 }
 
 void CheckThread::Abort() {
-    const std::lock_guard lock(mutex_);
-    stop_ = true;
-    aborted_ = true;
-    http_->Abort();
-    wake_.notify_all();
+    {
+        const std::lock_guard lock(mutex_);
+        aborted_ = true;
+        http_->Abort();
+    }
+    stop_.Raise();
 }
 
 bool CheckThread::StopRequested() {
-    const std::lock_guard lock(mutex_);
-    return stop_;
+    return stop_.Raised();
 }
 
 void CheckThread::Execute() {
@@ -100,8 +98,14 @@ std::string CheckThread::Fetch(const std::string& url) {
     return http_->Get(url);
 }
 
+std::string CheckThread::FetchPage(const std::string& url) {
+    std::string page = Fetch(url);
+    NormalizePageInPlace(page);
+    return page;
+}
+
 void CheckThread::FirstPass() {
-    const std::string page = NormalizePage(Fetch(search_.Url()));
+    const std::string page = FetchPage(search_.Url());
     const IdScan scan = ScanAllIds(page);
     const bool listsKnown =
         std::ranges::any_of(scan.ids, [this](std::int32_t id) { return knownIds_.contains(id); });
@@ -119,7 +123,7 @@ void CheckThread::FirstPass() {
 
 void CheckThread::LaterPass() {
     log_.Write("Opening " + search_.Url());
-    WalkEntries(NormalizePage(Fetch(search_.Url())));
+    WalkEntries(FetchPage(search_.Url()));
 }
 
 void CheckThread::WalkEntries(const std::string& pageText) {
@@ -147,7 +151,7 @@ void CheckThread::WalkEntries(const std::string& pageText) {
 
 void CheckThread::HandleListing(std::int32_t id) {
     try {
-        const std::string page = NormalizePage(Fetch(siteBaseUrl_ + site::DetailPagePath(id)));
+        const std::string page = FetchPage(siteBaseUrl_ + site::DetailPagePath(id));
         ResetCarInfo(carInfo_);
         carInfo_.IdSchedule = search_.IdSchedule();
         carInfo_.Id = id;
@@ -248,8 +252,7 @@ void CheckThread::ReplaceHttpClient() {
 }
 
 void CheckThread::Pause(int slices) {
-    std::unique_lock lock(mutex_);
-    wake_.wait_for(lock, pacing_.slice * slices, [this] { return stop_; });
+    stop_.WaitFor(pacing_.slice * slices);
 }
 
 }  // namespace marvolt

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <future>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "scanner/hand_over.h"
 #include "scanner/pacing.h"
 #include "scanner/search_address.h"
+#include "scanner/stop_signal.h"
 
 namespace marvolt {
 
@@ -82,6 +82,8 @@ class CheckThread {
     void Pause(int slices);
     bool StopRequested();
     std::string Fetch(const std::string& url);
+    // Fetches a page and turns it into page text (NormalizePage).
+    std::string FetchPage(const std::string& url);
     std::string SiteUrl(const std::string& address) const;
     void ReplaceHttpClient();
 
@@ -97,9 +99,8 @@ class CheckThread {
     std::shared_future<void> rest_;
     bool firstPassDone_ = false;
 
-    std::mutex mutex_;  // guards stop_, aborted_ and the swap of http_
-    std::condition_variable wake_;
-    bool stop_ = false;
+    StopSignal stop_;
+    std::mutex mutex_;  // guards aborted_ and the swap of http_
     bool aborted_ = false;
     std::unique_ptr<HttpClient> http_;
     std::atomic<bool> finished_ = true;

@@ -83,44 +83,47 @@ std::string StripHtmlComments(std::string_view text) {
     return out;
 }
 
-std::string NormalizePage(std::string_view body) {
-    std::string out;
-    out.resize(body.size());
-    char* write = out.data();
-    const char* read = body.data();
+void NormalizePageInPlace(std::string& body) {
+    char* const text = body.data();
     const std::size_t size = body.size();
     // One pass does what three successive removals (CR LF, then LF, then TAB) do: a CR goes
-    // exactly when a LF followed it in the body.
+    // exactly when a LF followed it in the body. The write position never passes the read
+    // position, so the text can be rewritten where it stands.
     std::size_t kept = 0;
     std::size_t i = 0;
     while (i < size) {
         // Most of a page is runs of bytes without any of the three: copy those a word at a time.
         while (i + 8 <= size) {
             std::uint64_t word;
-            std::memcpy(&word, read + i, sizeof word);
+            std::memcpy(&word, text + i, sizeof word);
             if (HasAnyByteOf(word, '\n') || HasAnyByteOf(word, '\t') || HasAnyByteOf(word, '\r')) {
                 break;
             }
-            std::memcpy(write + kept, &word, sizeof word);
+            std::memcpy(text + kept, &word, sizeof word);
             kept += 8;
             i += 8;
         }
         const std::size_t stop = std::min(size, i + 8);
         for (; i < stop; ++i) {
-            const char c = read[i];
-            write[kept] = c;
+            const char c = text[i];
             const bool drop =
-                c == '\n' || c == '\t' || (c == '\r' && i + 1 < size && read[i + 1] == '\n');
+                c == '\n' || c == '\t' || (c == '\r' && i + 1 < size && text[i + 1] == '\n');
+            text[kept] = c;
             kept += drop ? 0 : 1;
         }
     }
-    out.resize(StripInPlace(out.data(), kept));
+    body.resize(StripInPlace(text, kept));
     // Comments go before the check, as they did when the body was still bytes: a stray byte
     // inside a comment does not spoil the page.
-    if (!utf8::IsWellFormed(out)) {
-        out.clear();
+    if (!utf8::IsWellFormed(body)) {
+        body.clear();
     }
-    return out;
+}
+
+std::string NormalizePage(std::string_view body) {
+    std::string text(body);
+    NormalizePageInPlace(text);
+    return text;
 }
 
 std::string DigitsOnly(std::string_view text) {

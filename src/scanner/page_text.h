@@ -11,6 +11,8 @@ namespace marvolt {
 // TAB, then every "<!" construct (StripHtmlComments). A body that is not well-formed UTF-8
 // gives empty text, so no partial page is ever searched.
 std::string NormalizePage(std::string_view body);
+// The same on a body the caller no longer needs: it becomes the page text, with no copy.
+void NormalizePageInPlace(std::string& body);
 
 // Removes every "<!" construct from its "<" through the first ">" after it (to the end of the
 // text when no ">" follows). A comment therefore ends at its first ">", not at "-->".

@@ -7,8 +7,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "channels/sms_gateway.h"
 #include "net/http_client.h"
@@ -18,6 +21,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::StartsWith;
 
 // A loopback port whose connections the kernel completes; what happens next is up to the
 // subclass (by default: nobody ever reads or answers).
@@ -54,13 +58,26 @@ class LoopbackListener {
     int port_ = 0;
 };
 
-// Answers each of `count` requests with a balance line and a session cookie, and keeps the
-// request heads it read.
+// A whole answer that closes its connection.
+std::string Answer(std::string_view status, std::string_view body) {
+    return "HTTP/1.1 " + std::string(status) +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+           std::string(body);
+}
+
+// Answers its requests in turn with the given answers, and keeps the request heads it read.
+// By default: `count` requests, each answered with a balance line and a session cookie.
 class RecordingServer : public LoopbackListener {
   public:
-    explicit RecordingServer(int count) {
-        thread_ = std::thread([this, count] {
-            for (int i = 0; i < count; ++i) {
+    explicit RecordingServer(int count)
+        : RecordingServer(std::vector<std::string>(
+              static_cast<std::size_t>(count),
+              "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n"
+              "Set-Cookie: session=abc123; Path=/\r\n\r\ndemo;5;0\r\n")) {}
+
+    explicit RecordingServer(std::vector<std::string> answers) {
+        thread_ = std::thread([this, answers = std::move(answers)] {
+            for (const std::string& answer : answers) {
                 const int connection = ::accept(fd_, nullptr, nullptr);
                 if (connection < 0) {
                     return;
@@ -78,10 +95,7 @@ class RecordingServer : public LoopbackListener {
                     std::lock_guard lock(mutex_);
                     heads_.push_back(head);
                 }
-                static constexpr std::string_view kAnswer =
-                    "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n"
-                    "Set-Cookie: session=abc123; Path=/\r\n\r\ndemo;5;0\r\n";
-                ::send(connection, kAnswer.data(), kAnswer.size(), MSG_NOSIGNAL);
+                ::send(connection, answer.data(), answer.size(), MSG_NOSIGNAL);
                 ::close(connection);
             }
         });
@@ -156,6 +170,65 @@ TEST(SmsHttpClientTest, TheNotificationClientSendsNoCookieBack) {
     ASSERT_EQ(heads.size(), 2u);
     EXPECT_THAT(heads[1], Not(HasSubstr("Cookie:")));
     EXPECT_THAT(heads[1], HasSubstr("\r\nAccept: */*\r\n"));
+}
+
+// A client sets its options once and each request only its address: nothing of one request
+// (the address a redirect led to, an error status, an answer over the size limit) may carry
+// over to the next, and every request still goes out with the client's options.
+TEST(SmsHttpClientTest, EachRequestOfAClientStandsOnItsOwn) {
+    RecordingServer server({
+        "HTTP/1.1 302 Found\r\nLocation: /moved\r\nContent-Length: 0\r\n"
+        "Connection: close\r\n\r\n",
+        Answer("200 OK", "moved"),
+        Answer("404 Not Found", "gone"),
+        Answer("200 OK", std::string(64, 'x')),
+        Answer("200 OK", "last"),
+    });
+    HttpOptions options = SmsClientOptions();
+    options.followRedirects = true;
+    options.maxBodyBytes = 32;
+    HttpClient client(options);
+    const std::string base = server.BaseUrl().toStdString();
+
+    EXPECT_EQ(client.Get(base + "/first"), "moved");
+    try {
+        client.Get(base + "/missing");
+        FAIL() << "expected an error status";
+    } catch (const HttpError& error) {
+        EXPECT_EQ(error.Status(), 404);
+    }
+    try {
+        client.Get(base + "/large");
+        FAIL() << "expected the size limit";
+    } catch (const HttpError& error) {
+        EXPECT_THAT(error.Reason(), HasSubstr("larger than 32 bytes"));
+        EXPECT_EQ(error.Status(), 0);
+    }
+    EXPECT_EQ(client.Get(base + "/last"), "last");
+
+    const auto heads = server.Heads();
+    const std::vector<std::string> paths = {"/first", "/moved", "/missing", "/large", "/last"};
+    ASSERT_EQ(heads.size(), paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_THAT(heads[i], StartsWith("GET " + paths[i] + " HTTP/1.1\r\n"));
+        EXPECT_THAT(heads[i], HasSubstr("\r\nUser-Agent: Marvolt Scanner\r\n"));
+    }
+}
+
+// The read time-out counts from each request: a quick answer before must not lend the next
+// request's silence a second of grace (libcurl keeps the last transfer's speed unless reset).
+TEST(SmsHttpClientTest, TheReadTimeOutStartsAfreshWithEachRequest) {
+    RecordingServer quick(1);
+    LoopbackListener silent;
+    HttpOptions options = SmsClientOptions();
+    options.readTimeoutMs = 1000;
+    options.totalTimeoutMs = 0;
+    HttpClient client(options);
+    EXPECT_NO_THROW(client.Get(quick.BaseUrl().toStdString() + "/"));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(client.Get(silent.BaseUrl().toStdString() + "/"), HttpError);
+    // About 1.2 s with the check's own granularity; 2.2 s when the old speed carried over.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
 }
 
 }  // namespace

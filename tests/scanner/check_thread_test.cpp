@@ -252,6 +252,26 @@ TEST(CheckThread, FirstPassReportsWhatWasPublishedAboveAStoredListing) {
     EXPECT_EQ(harness.Found().size(), 2u);
 }
 
+// A scanner keeps its HTTP client, and with it its connection, from pass to pass: a pass
+// costs no new connection, and the detail and picture requests go over it too.
+TEST(CheckThread, PassesShareOneConnectionToTheSite) {
+    ScannerHarness harness;
+    sim::Listing car = harness.SomeCar();
+    car.hasPicture = true;
+    harness.MakeScanner().Start();
+    ASSERT_TRUE(harness.PumpUntil([&] { return harness.Gate().Waiting(); }));
+    harness.Publish(car);
+    ASSERT_TRUE(harness.RunOnePass());
+    ASSERT_TRUE(harness.RunOnePass());
+    ASSERT_EQ(harness.Found().size(), 1u);
+    EXPECT_FALSE(harness.Found().front().Picture.empty());
+
+    const sim::SimulatorStats stats = harness.Site().Stats();
+    EXPECT_EQ(stats.requests[static_cast<std::size_t>(RequestKind::Search)], 3u);
+    EXPECT_EQ(stats.requests[static_cast<std::size_t>(RequestKind::Picture)], 1u);
+    EXPECT_EQ(stats.acceptedConnections, 1u);
+}
+
 // Each kind of failed search request is logged, and the scanner goes on with the next pass.
 TEST(CheckThread, FailedSearchRequestsAreLoggedAndLaterPassesWork) {
     const struct {

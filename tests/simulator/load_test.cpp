@@ -1,6 +1,7 @@
-// A thousand clients against one stand-in, each asking to keep its connection alive between
-// requests as a scanner's libcurl handle does: every request is answered, and no connection
-// waits for a worker held by another client's idle connection.
+// A thousand clients against one stand-in, each keeping its connection alive between requests
+// as a scanner's libcurl handle does: every request is answered on the client's first
+// connection, the idle connections hold no worker, and a newcomer is answered at once while a
+// thousand connections idle.
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,11 +26,10 @@ using Steady = std::chrono::steady_clock;
 
 constexpr int kClients = 1000;
 constexpr int kRounds = 3;
-// Requests start spread over this time, and each client's next one follows after a pause
-// shorter than a second, so a stand-in that kept connections alive would still hold them.
+// Requests start spread over this time, and each client's next one follows after a pause.
 constexpr auto kSpread = 2000ms;
-constexpr int kPauseFromMs = 100;
-constexpr int kPauseToMs = 600;
+constexpr int kPauseFromMs = 500;
+constexpr int kPauseToMs = 1500;
 constexpr auto kDeadline = 60s;
 
 // A connection that waits for a worker held by an idle kept-alive connection, or whose
@@ -60,6 +61,21 @@ struct Client {
     int sent = 0;
     Steady::time_point due;
 };
+
+// A request of a client of its own on a fresh connection; its answer's time.
+std::optional<Steady::duration> NewcomerAnswer(const std::string& url) {
+    CURL* handle = curl_easy_init();
+    std::size_t bytes = 0;
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, Discard);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &bytes);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, 10000L);
+    const auto start = Steady::now();
+    const CURLcode result = curl_easy_perform(handle);
+    const auto took = Steady::now() - start;
+    curl_easy_cleanup(handle);
+    return result == CURLE_OK && bytes > 0 ? std::optional(took) : std::nullopt;
+}
 
 TEST(LoadTest, AThousandKeptAliveClientsAreAllAnsweredWithoutWaitingForAWorker) {
     // Each client's socket and its server-side twin live in this one process.
@@ -101,6 +117,10 @@ TEST(LoadTest, AThousandKeptAliveClientsAreAllAnsweredWithoutWaitingForAWorker) 
     }
 
     int answered = 0;
+    long connects = 0;        // new connections the clients made
+    int clientsAnswered = 0;  // clients that have had an answer
+    std::optional<Steady::duration> newcomer;
+    std::size_t openConnections = 0;
     auto longest = Steady::duration::zero();
     std::map<std::string, int> failures;
     int finished = 0;
@@ -125,11 +145,15 @@ TEST(LoadTest, AThousandKeptAliveClientsAreAllAnsweredWithoutWaitingForAWorker) 
             curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &client);
             long status = 0;
             curl_off_t micros = 0;
+            long connected = 0;
             curl_easy_getinfo(client->handle, CURLINFO_RESPONSE_CODE, &status);
             curl_easy_getinfo(client->handle, CURLINFO_TOTAL_TIME_T, &micros);
+            curl_easy_getinfo(client->handle, CURLINFO_NUM_CONNECTS, &connected);
+            connects += connected;
             const CURLcode result = message->data.result;
             curl_multi_remove_handle(multi, client->handle);
             ++finished;
+            clientsAnswered += client->sent == 1 ? 1 : 0;
             if (result == CURLE_OK && status == 200 && client->bytes > 0) {
                 ++answered;
                 longest = std::max<Steady::duration>(longest, std::chrono::microseconds(micros));
@@ -138,6 +162,15 @@ TEST(LoadTest, AThousandKeptAliveClientsAreAllAnsweredWithoutWaitingForAWorker) 
                                               : "status " + std::to_string(status)];
             }
             client->due = Steady::now() + std::chrono::milliseconds(pause(random));
+        }
+        if (!newcomer && clientsAnswered == kClients) {
+            // Every client has had its first answer, and most idle: the stand-in holds all
+            // of their connections, and still answers someone new at once.
+            openConnections = site.simulator->Stats().connections;
+            newcomer = NewcomerAnswer(url);
+            if (!newcomer) {
+                newcomer = Steady::duration::max();
+            }
         }
         curl_multi_poll(multi, nullptr, 0, 5, nullptr);
     }
@@ -151,23 +184,34 @@ TEST(LoadTest, AThousandKeptAliveClientsAreAllAnsweredWithoutWaitingForAWorker) 
     curl_multi_cleanup(multi);
 
     std::printf(
-        "%d of %d answered in %.1f s, longest %.1f ms; "
+        "%d of %d answered in %.1f s over %ld connections, longest %.1f ms; "
+        "%zu connections open at once, a newcomer answered in %.1f ms; "
         "stand-in workers %zu now, %zu at most; longest wait for a worker %.1f ms; "
         "process: %ld threads, peak RSS %ld KiB\n",
         answered, kClients * kRounds, std::chrono::duration<double>(Steady::now() - start).count(),
-        std::chrono::duration<double, std::milli>(longest).count(), stats.workers,
-        stats.peakWorkers,
+        connects, std::chrono::duration<double, std::milli>(longest).count(), openConnections,
+        newcomer ? std::chrono::duration<double, std::milli>(*newcomer).count() : -1.0,
+        stats.workers, stats.peakWorkers,
         std::chrono::duration<double, std::milli>(stats.longestWorkerWait).count(), threads,
         peakKb);
     EXPECT_EQ(answered, kClients * kRounds);
     EXPECT_TRUE(failures.empty()) << failures.size() << " kinds of failure, first: "
                                   << (failures.empty() ? "" : failures.begin()->first);
+    // The newcomer's request is one more.
     EXPECT_EQ(stats.requests[static_cast<std::size_t>(RequestKind::Search)],
-              static_cast<std::uint64_t>(kClients * kRounds));
+              static_cast<std::uint64_t>(kClients * kRounds) + 1);
     EXPECT_EQ(stats.fullPoolWaits, 0u);
+    // Each client connected once and kept its connection for the later rounds.
+    EXPECT_EQ(connects, kClients);
+    EXPECT_EQ(stats.acceptedConnections, static_cast<std::uint64_t>(kClients) + 1);
+    EXPECT_EQ(openConnections, static_cast<std::size_t>(kClients));
+    // A worker serves a request, not a connection: idle connections hold none.
+    EXPECT_LT(stats.peakWorkers, static_cast<std::size_t>(kClients / 4));
+    ASSERT_TRUE(newcomer);
 #ifndef __SANITIZE_ADDRESS__
     // Under AddressSanitizer a thousand threads answer too slowly for the bound to tell a
     // dropped handshake from the sanitizer's own cost; the counts above still hold.
+    EXPECT_LT(*newcomer, kLongestAnswer);
     EXPECT_LT(longest, kLongestAnswer);
 #endif
 }

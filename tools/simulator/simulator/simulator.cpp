@@ -1,45 +1,40 @@
 #include "simulator/simulator.h"
 
 #include <httplib.h>
-#include <sys/socket.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <stdexcept>
-#include <thread>
 
 #include "simulator/connection_drop.h"
 #include "simulator/demo_page.h"
 #include "simulator/detail_page.h"
+#include "simulator/keep_alive_server.h"
 #include "simulator/market.h"
 #include "simulator/picture.h"
 #include "simulator/query_string.h"
 #include "simulator/search_page.h"
 #include "simulator/search_query.h"
-#include "simulator/worker_pool.h"
 
 namespace marvolt::sim {
 
 namespace {
 
 constexpr std::size_t kResultsPerPage = 20;
-// A worker serves one connection until it closes, and the server keeps an idle keep-alive
-// connection on its worker, polling it, until the keep-alive time-out. Every scanner's client
-// keeps its connection alive, so the idle connections of a few scanners, which poll only every
-// few seconds, held a fixed pool of workers while the other scanners' requests queued behind
-// them. Two measures: each answer closes its connection (a pass reconnects over loopback, which
-// costs far less than a worker per idle client), and a connection that finds no worker free
-// gets a new one, so requests that faults hold up or trickle out block no one either. The cap
-// leaves a thousand scanners room besides those; a worker idle for a while ends.
-constexpr std::size_t kMostWorkers = 2048;
-constexpr std::chrono::seconds kWorkerLinger{10};
-// How long a new connection may stay silent before its first request; loopback clients send
-// theirs at once, and a stop waits for such a connection this long.
-constexpr time_t kFirstRequestSeconds = 1;
 constexpr char kHtml[] = "text/html; charset=UTF-8";
 constexpr char kPlain[] = "text/plain; charset=UTF-8";
+
+// Scanners keep their connection between passes, which come every 3 to 10 seconds, and may
+// all poll at once: the workers that answer requests grow with the load, so none waits behind
+// another's slow answer, such as one a fault holds up or trickles out; the cap leaves a
+// thousand scanners room besides those.
+KeepAliveLimits Limits(const SimulatorOptions& options) {
+    return {.idle = options.keepAliveIdle,
+            .requestsPerConnection = 1000,
+            .mostWorkers = 2048,
+            .workerLinger = std::chrono::seconds(10)};
+}
 
 // The address part of a Host header when it is a plain host name or address and port, so
 // nothing a client sends can reach a page's mark-up.
@@ -99,6 +94,7 @@ std::string ForLog(const std::string& target) {
 struct Simulator::Impl {
     explicit Impl(SimulatorOptions opts)
         : options(std::move(opts)),
+          server(pool, connections, Limits(options)),
           market(options.seed, options.ratePerMinute, options.backlog, Now()),
           gateway(options.sms),
           faults(options.seed) {}
@@ -196,22 +192,11 @@ struct Simulator::Impl {
         }
         const auto size = body.size();
         response.status = 200;
-        if (fault == Fault::Trickle && size > 0) {
-            // With a known length the server sends the pieces as they come, uncompressed.
-            auto shared = std::make_shared<std::string>(std::move(body));
-            response.set_content_provider(
-                size, type,
-                [this, shared](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                    if (offset > 0 && !Wait(options.trickleInterval)) {
-                        return false;
-                    }
-                    const auto piece =
-                        std::min({length, options.trickleBytes, shared->size() - offset});
-                    return sink.write(shared->data() + offset, piece);
-                });
-        } else {
-            response.set_content(std::move(body), type);
+        if (fault == Fault::Trickle) {
+            server.Trickle(request.local_port, request.remote_port, options.trickleBytes,
+                           options.trickleInterval);
         }
+        response.set_content(std::move(body), type);
         Record(request, 200, size, fault);
     }
 
@@ -380,6 +365,9 @@ struct Simulator::Impl {
         stats.peakWorkers = pool.peakThreads;
         stats.fullPoolWaits = pool.fullPoolWaits;
         stats.longestWorkerWait = std::chrono::microseconds(pool.longestWaitMicros);
+        stats.connections = connections.open;
+        stats.peakConnections = connections.peakOpen;
+        stats.acceptedConnections = connections.accepted;
         return stats;
     }
 
@@ -387,15 +375,14 @@ struct Simulator::Impl {
     std::array<std::atomic<std::uint64_t>, kRequestKindCount> requests{};
     std::atomic<std::uint64_t> failedAnswers{0};
     PoolLoad pool;
+    ConnectionLoad connections;
+    KeepAliveServer server;
     mutable std::mutex mutex;  // guards market, gateway and faults
     Market market;
     SmsGateway gateway;
     FaultPlan faults;
 
-    httplib::Server server;
-    std::thread thread;
     int port = -1;
-    int listenSocket = -1;
     std::mutex stopMutex;
     std::condition_variable stopSignal;
     bool stopping = false;
@@ -415,36 +402,8 @@ void Simulator::Start() {
         return;
     }
     impl.Route();
-    // Without SO_REUSEPORT, so a second stand-in on a taken port fails instead of sharing it.
-    impl.server.set_socket_options([&impl](socket_t socket) {
-        impl.listenSocket = socket;
-        int yes = 1;
-        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    impl.server.new_task_queue = [&impl] {
-        return new WorkerPool(impl.pool, kMostWorkers, kWorkerLinger);
-    };
-    impl.server.set_keep_alive_max_count(1);  // one answer per connection, see kMostWorkers
-    impl.server.set_keep_alive_timeout(kFirstRequestSeconds);
-    const int wanted = impl.options.port;
-    impl.port = wanted == 0 ? impl.server.bind_to_any_port("127.0.0.1")
-                            : (impl.server.bind_to_port("127.0.0.1", wanted) ? wanted : -1);
-    if (impl.port <= 0) {
-        throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(wanted) +
-                                 " (is the port in use?)");
-    }
-    // The server listens with a backlog of 5: a thousand scanners starting at once overflow it,
-    // and the kernel then drops handshakes that the clients repeat only a second or more later.
-    // Listening again on the bound socket raises the backlog.
-    if (::listen(impl.listenSocket, SOMAXCONN) != 0) {
-        throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(impl.port));
-    }
+    impl.port = impl.server.Start(impl.options.port);
     impl.started = true;
-    impl.thread = std::thread([&impl] { impl.server.listen_after_bind(); });
-    // stop() only works on a running server, so do not hand out a half-started one.
-    for (int i = 0; i < 5000 && !impl.server.is_running(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
 }
 
 void Simulator::Stop() {
@@ -454,10 +413,7 @@ void Simulator::Stop() {
         impl.stopping = true;
     }
     impl.stopSignal.notify_all();
-    if (impl.thread.joinable()) {
-        impl.server.stop();
-        impl.thread.join();
-    }
+    impl.server.Stop();
 }
 
 int Simulator::Port() const {
@@ -520,6 +476,9 @@ std::string StatsText(const SimulatorStats& stats) {
     line("workers-peak", stats.peakWorkers);
     line("full-pool-waits", stats.fullPoolWaits);
     line("longest-worker-wait-us", static_cast<std::uint64_t>(stats.longestWorkerWait.count()));
+    line("connections", stats.connections);
+    line("connections-peak", stats.peakConnections);
+    line("connections-accepted", stats.acceptedConnections);
     return text;
 }
 

@@ -25,7 +25,10 @@ struct SimulatorOptions {
     std::chrono::milliseconds faultDelay{11000};     // past the scanner's 10-second read time-out
     std::size_t trickleBytes = 64;                   // a trickling body comes in pieces this big,
     std::chrono::milliseconds trickleInterval{250};  // one piece per interval
-    Clock clock;                                     // empty: the system clock
+    // How long a connection may stay idle before the server ends it: well past the pause
+    // between a scanner's passes, so each keeps its connection.
+    std::chrono::milliseconds keepAliveIdle{30000};
+    Clock clock;  // empty: the system clock
     // One line per request, called from the server's threads; empty: no log.
     std::function<void(const std::string&)> log;
 };
@@ -34,10 +37,13 @@ struct SimulatorOptions {
 struct SimulatorStats {
     std::array<std::uint64_t, kRequestKindCount> requests{};  // by RequestKind
     std::uint64_t failedAnswers = 0;  // dropped, or answered 500 or 503 (faults only)
-    std::size_t workers = 0;          // threads serving a connection or waiting for one
+    std::size_t workers = 0;          // threads answering a request or waiting for one
     std::size_t peakWorkers = 0;
-    std::uint64_t fullPoolWaits = 0;  // connections that had to wait for a busy worker
-    std::chrono::microseconds longestWorkerWait{0};  // from accept until a worker took it up
+    std::uint64_t fullPoolWaits = 0;                 // requests that had to wait for a busy worker
+    std::chrono::microseconds longestWorkerWait{0};  // from a request until a worker took it up
+    std::size_t connections = 0;                     // open now, most of them idle between requests
+    std::size_t peakConnections = 0;
+    std::uint64_t acceptedConnections = 0;
 };
 
 // The figures as "name value" lines, as the path /stats serves them.

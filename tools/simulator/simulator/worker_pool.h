@@ -18,15 +18,15 @@ namespace marvolt::sim {
 struct PoolLoad {
     std::atomic<std::size_t> threads{0};
     std::atomic<std::size_t> peakThreads{0};
-    // Connections that found every worker busy and the pool at its cap, so waited for one.
+    // Jobs that found every worker busy and the pool at its cap, so waited for one.
     std::atomic<std::uint64_t> fullPoolWaits{0};
-    // The longest time a connection waited before a worker took it up, for whatever reason.
+    // The longest time a job waited before a worker took it up, for whatever reason.
     std::atomic<std::int64_t> longestWaitMicros{0};
 };
 
-// The server's task queue: one job is one connection, served from its first request until it
-// closes, the keep-alive wait for the next request included. A job that finds no idle worker
-// gets a new one, up to `most`; a worker that has had nothing to do for `linger` ends.
+// The server's workers: one job is one request to answer. A job that finds no idle worker gets
+// a new one, up to `most`, so a slow answer holds up no other; a worker that has had nothing to
+// do for `linger` ends.
 class WorkerPool final : public httplib::TaskQueue {
   public:
     WorkerPool(PoolLoad& load, std::size_t most, std::chrono::milliseconds linger);
