@@ -141,6 +141,12 @@ TEST(KeepAliveTest, AConnectionIdleForTooLongIsEnded) {
     // The server looks for idle connections once a second.
     EXPECT_TRUE(silent.EndsWithin(2500ms)) << "a connection that never asked anything";
     EXPECT_TRUE(served.EndsWithin(2500ms)) << "a connection idle since its answer";
+    // The client sees the end before the server has finished counting it.
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (site.simulator->Stats().connections != 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+    }
     EXPECT_EQ(site.simulator->Stats().connections, 0u);
 }
 
