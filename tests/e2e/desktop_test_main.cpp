@@ -1,10 +1,11 @@
 // Test entry for the end-to-end desktop tests: an X server of their own with a small system
-// tray and a private session bus, all started here before the QApplication on the xcb
-// platform, so the tray icon and its balloons are real ones.
+// tray, a private session bus and a sound server, all started here before the QApplication
+// on the xcb platform, so the tray icon, its balloons and the horn are real ones.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QThread>
 #include <chrono>
 #include <cstdio>
@@ -21,15 +22,20 @@ int main(int argc, char** argv) {
     ChildProcess xvfb;
     ChildProcess bus;
     ChildProcess tray;
+    ChildProcess sound;
+    QTemporaryDir soundFolder;
     const QString display = StartXvfb(xvfb);
     const QByteArray address = StartSessionBus(bus);
-    if (display.isEmpty() || address.isEmpty() || !StartTray(tray, display)) {
-        std::fprintf(stderr, "Xvfb, dbus-daemon or trayer did not start\n");
+    const QString soundServer = StartSoundServer(sound, soundFolder.path());
+    if (display.isEmpty() || address.isEmpty() || soundServer.isEmpty() ||
+        !StartTray(tray, display)) {
+        std::fprintf(stderr, "Xvfb, dbus-daemon, pulseaudio or trayer did not start\n");
         return 1;
     }
     qputenv("DISPLAY", display.toLatin1());
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    qputenv("PULSE_SERVER", soundServer.toLocal8Bit());
     QApplication app(argc, argv);
     // The main window lives hidden; closing a message box must not end the test's loops.
     QApplication::setQuitOnLastWindowClosed(false);

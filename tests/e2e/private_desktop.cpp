@@ -1,6 +1,9 @@
 #include "private_desktop.h"
 
+#include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QThread>
+#include <chrono>
 
 namespace marvolt::test {
 
@@ -69,6 +72,34 @@ bool StartTray(ChildProcess& tray, const QString& display) {
          QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
          QStringLiteral("--height"), QStringLiteral("24")});
     return tray.Process().waitForStarted(kStartMs);
+}
+
+QString StartSoundServer(ChildProcess& server, const QString& folder) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Its cookie and runtime files go there, not into the user's home.
+    environment.insert(QStringLiteral("HOME"), folder);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
+    server.Process().setProcessEnvironment(environment);
+    server.Process().setStandardErrorFile(QProcess::nullDevice());
+    const QString socket = folder + QStringLiteral("/native");
+    server.Process().start(
+        QStringLiteral("pulseaudio"),
+        {QStringLiteral("--daemonize=no"), QStringLiteral("-n"),
+         QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disallow-exit"),
+         QStringLiteral("-L"), QStringLiteral("module-null-sink"), QStringLiteral("-L"),
+         QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket});
+    if (!server.Process().waitForStarted(kStartMs)) {
+        return {};
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMs);
+    while (!QFileInfo::exists(socket)) {
+        if (std::chrono::steady_clock::now() > deadline ||
+            server.Process().state() == QProcess::NotRunning) {
+            return {};
+        }
+        QThread::msleep(20);
+    }
+    return QStringLiteral("unix:") + socket;
 }
 
 }  // namespace marvolt::test

@@ -7,7 +7,8 @@
 namespace marvolt::test {
 
 // The parts of a desktop session that the end-to-end tests start for themselves, so plain
-// CTest runs them on a machine without one: an X server, a session bus and a small tray.
+// CTest runs them on a machine without one: an X server, a session bus, a small tray and a
+// sound server.
 // Each is a child process that ends with its object.
 class ChildProcess {
   public:
@@ -30,5 +31,8 @@ QString StartXvfb(ChildProcess& xvfb);
 QByteArray StartSessionBus(ChildProcess& bus);
 // trayer, a small system tray, on `display`; false when it did not start.
 bool StartTray(ChildProcess& tray, const QString& display);
+// A sound server (PulseAudio) with a null sink, keeping its files in `folder`; its address for
+// PULSE_SERVER, empty when it did not start.
+QString StartSoundServer(ChildProcess& server, const QString& folder);
 
 }  // namespace marvolt::test

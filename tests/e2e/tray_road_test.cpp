@@ -1,8 +1,8 @@
 // The whole road of a listing through the tray program's window on a real X display with a
 // system tray: published on the site stand-in, found by the scanner, stored once, shown as a
 // card with its picture, announced by a tray balloon, an SMS to the gateway stand-in and an
-// e-mail to a real SMTP server, opened by a click on the balloon; then the window's state
-// saved at close and restored at the next start.
+// e-mail to a real SMTP server and the horn on a sound server, opened by a click on the
+// balloon; then the window's state saved at close and restored at the next start.
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -23,6 +23,7 @@
 #include "app/window_dispatch.h"
 #include "app_fixture.h"
 #include "data/settings_keys.h"
+#include "private_desktop.h"
 #include "support/smtp_test_server.h"
 
 namespace marvolt::test {
@@ -77,6 +78,43 @@ int PictureColours(ResultsView& cards, int viewRow) {
     return static_cast<int>(colours.size());
 }
 
+// What the sound server reports: a stream that starts playing is a new sink input.
+class SoundEvents {
+  public:
+    // Subscribes, and waits until the subscription sees other clients come.
+    bool Subscribe() {
+        // Line-buffered: pactl's output goes to a pipe.
+        pactl_.Process().start(
+            QStringLiteral("stdbuf"),
+            {QStringLiteral("-oL"), QStringLiteral("pactl"), QStringLiteral("subscribe")});
+        for (int tries = 0; tries < 50; ++tries) {
+            QProcess info;
+            info.start(QStringLiteral("pactl"), {QStringLiteral("info")});
+            info.waitForFinished(5000);
+            if (Wait(QStringLiteral("Event 'new' on client"), std::chrono::milliseconds(100))) {
+                return true;
+            }
+        }
+        return false;
+    }
+    bool Wait(const QString& event, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+        return PumpUntil(
+            [&] {
+                text_ += QString::fromUtf8(pactl_.Process().readAllStandardOutput());
+                return text_.contains(event);
+            },
+            timeout);
+    }
+    int Count(const QString& event) {
+        text_ += QString::fromUtf8(pactl_.Process().readAllStandardOutput());
+        return static_cast<int>(text_.count(event));
+    }
+
+  private:
+    ChildProcess pactl_;
+    QString text_;
+};
+
 class TrayRoadTest : public MainWindowTest {
   protected:
     // Lets the next pass through and waits until it has ended (the one after it waits).
@@ -109,6 +147,8 @@ TEST_F(TrayRoadTest, AListingTravelsFromTheSiteToEveryChannelAndTheStateSurvives
     settings.WriteSetting(keys::kEmailRecipient, QStringLiteral("buyer@example.org"));
     settings.WriteSetting(keys::kEmailSenderEmail, QStringLiteral("scanner@example.org"));
     OpenedUrls browser;
+    SoundEvents sound;
+    ASSERT_TRUE(sound.Subscribe()) << "the sound server of the test entry";
 
     // The program picks the tray itself, as it does at start.
     ASSERT_EQ(Balloons::Available(), Balloons::Backend::Tray) << "trayer holds the tray";
@@ -136,6 +176,8 @@ TEST_F(TrayRoadTest, AListingTravelsFromTheSiteToEveryChannelAndTheStateSurvives
                                                          QStringLiteral(", ") +
                                                          QString::number(listing.id));
     ASSERT_TRUE(PumpUntil([] { return ShownBalloon() != nullptr; }, 5s));
+    // The horn plays.
+    EXPECT_TRUE(sound.Wait(QStringLiteral("Event 'new' on sink-input"))) << "no sound started";
 
     // The SMS reached the gateway, then the e-mail the mail server, each with its template.
     ASSERT_TRUE(PumpUntil([&] { return !site_.Site().Messages().empty(); }));
@@ -160,6 +202,7 @@ TEST_F(TrayRoadTest, AListingTravelsFromTheSiteToEveryChannelAndTheStateSurvives
     const std::vector<int> known = data_.KnownIds(idSchedule);
     EXPECT_EQ(std::count(known.begin(), known.end(), listing.id), 1) << "stored once";
     EXPECT_EQ(site_.Site().Messages().size(), 1u) << "announced once";
+    EXPECT_EQ(sound.Count(QStringLiteral("Event 'new' on sink-input")), 1);
     const std::vector<QJsonObject> later = mailServer.PendingEvents(300);
     EXPECT_TRUE(std::none_of(later.begin(), later.end(), [](const QJsonObject& event) {
         return event.value(QStringLiteral("event")).toString() == QLatin1String("message");
