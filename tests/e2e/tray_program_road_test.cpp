@@ -155,14 +155,15 @@ TEST_F(TrayProgramRoadTest, WithoutATrayNotificationsOpenTheListingAndASecondSta
         ASSERT_TRUE(program.Wrote(QStringLiteral("Opening "), 2)) << program.Err().toStdString();
         car_.hasPicture = true;
         listing = site_.Publish(car_).id;
-        ASSERT_TRUE(program.WaitUntil([&] {
-            return std::any_of(notifications.shown.begin(), notifications.shown.end(),
-                               [](const NotificationService::Shown& shown) {
-                                   return shown.summary == QStringLiteral("New car found");
-                               });
-        })) << program.Err().toStdString();
-        const NotificationService::Shown found = notifications.shown.back();
-        EXPECT_EQ(found.summary, QStringLiteral("New car found"));
+        const auto newCar = [&] {
+            return std::find_if(notifications.shown.begin(), notifications.shown.end(),
+                                [](const NotificationService::Shown& shown) {
+                                    return shown.summary == QStringLiteral("New car found");
+                                });
+        };
+        ASSERT_TRUE(program.WaitUntil([&] { return newCar() != notifications.shown.end(); }))
+            << program.Err().toStdString();
+        const NotificationService::Shown found = *newCar();
         EXPECT_TRUE(found.body.contains(QString::fromStdString(car_.headline)))
             << found.body.toStdString();
         EXPECT_TRUE(found.actions.contains(QStringLiteral("default")));

@@ -129,6 +129,8 @@ class TrayRoadTest : public MainWindowTest {
 
 TEST_F(TrayRoadTest, AListingTravelsFromTheSiteToEveryChannelAndTheStateSurvivesARestart) {
     const int idSchedule = AddTask();
+    // Plain SMTP: the window's e-mail trusts only the system's authorities, and the test's
+    // certificate is not among them.
     SmtpTestServer mailServer({});
     ASSERT_SERVER_UP(mailServer);
     const QString phone = QStringLiteral("+48600100200");
