@@ -4,74 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
-#include <QVariantMap>
 
 #include "app_fixture.h"
+#include "support/notification_service.h"
 
 namespace marvolt::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A notification service on its own connection to the session bus: records what it is asked
-// to show and raises the service's signals when the test says so.
-class NotificationService : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-  public:
-    struct Shown {
-        uint replaces;
-        QString summary;
-        QString body;
-        QStringList actions;
-        int timeout;
-    };
-
-    NotificationService()
-        : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                             QStringLiteral("notification-service"))) {}
-    ~NotificationService() override {
-        bus_.unregisterService(kService);
-        QDBusConnection::disconnectFromBus(QStringLiteral("notification-service"));
-    }
-
-    bool Register() {
-        return bus_.isConnected() &&
-               bus_.registerObject(kPath, this, QDBusConnection::ExportScriptableSlots) &&
-               bus_.registerService(kService);
-    }
-
-    void Emit(const char* name, const QVariantList& arguments) {
-        QDBusMessage signal = QDBusMessage::createSignal(
-            kPath, QStringLiteral("org.freedesktop.Notifications"), QLatin1String(name));
-        signal.setArguments(arguments);
-        bus_.send(signal);
-    }
-
-    std::vector<Shown> shown;
-    std::vector<uint> closed;
-
-  public Q_SLOTS:
-    Q_SCRIPTABLE uint Notify(const QString&, uint replaces, const QString&, const QString& summary,
-                             const QString& body, const QStringList& actions, const QVariantMap&,
-                             int timeout) {
-        shown.push_back({replaces, summary, body, actions, timeout});
-        return replaces != 0 ? replaces : ++lastId_;
-    }
-    Q_SCRIPTABLE void CloseNotification(uint id) { closed.push_back(id); }
-
-  private:
-    const QString kService = QStringLiteral("org.freedesktop.Notifications");
-    const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
-    QDBusConnection bus_;
-    uint lastId_ = 0;
-};
 
 TEST(Balloons, TrayBalloonsAreCutAndReportClickHidingAndTimeOut) {
     QSystemTrayIcon tray;
@@ -151,5 +94,3 @@ TEST(Balloons, WithoutTrayOrServiceTheTextGoesToTheStatusBar) {
 
 }  // namespace
 }  // namespace marvolt::test
-
-#include "balloons_test.moc"
