@@ -229,6 +229,19 @@ void ResultsView::changeEvent(QEvent* event) {
     QListView::changeEvent(event);
 }
 
+void ResultsView::updateGeometries() {
+    QListView::updateGeometries();
+    // The wrapping flow gives no vertical range to a card taller than the view, which would
+    // leave a card's foot (its link and picture) out of reach in a small window.
+    const int overflow =
+        delegate_->sizeHint({}, {}).height() + 2 * spacing() - viewport()->height();
+    if (model_->rowCount() > 0 && overflow > verticalScrollBar()->maximum()) {
+        verticalScrollBar()->setRange(0, overflow);
+        verticalScrollBar()->setPageStep(viewport()->height());
+        verticalScrollBar()->setSingleStep(delegate_->LineHeight());
+    }
+}
+
 QByteArray ResultsView::SaveLayout() const {
     QByteArray layout;
     QDataStream out(&layout, QIODevice::WriteOnly);

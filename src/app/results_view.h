@@ -55,6 +55,7 @@ class ResultsView : public QListView, private CardSource {
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void updateGeometries() override;
 
   private:
     struct Hit {

@@ -62,10 +62,13 @@ int PictureColours(ResultsView& cards, int viewRow) {
             .ValueRect(CardField::Picture)
             .translated(cards.visualRect(card).topLeft());
     };
-    // The picture is at the card's foot: the window grows until the view shows it whole.
-    cards.window()->resize(cards.window()->width(), 1000);
-    if (!PumpUntil([&] { return cards.viewport()->rect().contains(shown()); },
-                   std::chrono::seconds(5))) {
+    // The picture is at the card's foot, below the designed window's view: scrolled into sight.
+    if (!PumpUntil(
+            [&] {
+                cards.verticalScrollBar()->setValue(cards.verticalScrollBar()->maximum());
+                return cards.viewport()->rect().contains(shown());
+            },
+            std::chrono::seconds(5))) {
         return 0;
     }
     const QImage image = cards.viewport()->grab(shown()).toImage();
