@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/car_info.h"
+#include "data/settings_keys.h"
 #include "data/task_store.h"
 
 namespace marvolt::test {
@@ -40,6 +41,17 @@ OpenedUrls::OpenedUrls() {
 OpenedUrls::~OpenedUrls() {
     for (const QString& scheme : {QStringLiteral("http"), QStringLiteral("https")}) {
         QDesktopServices::unsetUrlHandler(scheme);
+    }
+}
+
+void ExpectSavedState(const SettingsStore& settings,
+                      std::span<const std::pair<QLatin1String, int>> integers) {
+    for (const auto& [key, value] : integers) {
+        EXPECT_EQ(settings.ReadSetting(key), QString::number(value)) << key.data();
+    }
+    for (const QLatin1String key : {keys::kTaskListLayout, keys::kResultsLayout}) {
+        EXPECT_TRUE(settings.ReadSetting(key).value_or(QString()).startsWith(u"Hex:"))
+            << key.data();
     }
 }
 

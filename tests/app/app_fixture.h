@@ -10,6 +10,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "app/main_window.h"
@@ -53,6 +55,11 @@ class OpenedUrls : public QObject {
 
     QStringList urls;
 };
+
+// The window state saved at close: each integer key with its value, and both views' layouts
+// as "Hex:" texts.
+void ExpectSavedState(const SettingsStore& settings,
+                      std::span<const std::pair<QLatin1String, int>> integers);
 
 // Runs the event loop until `done`, or until `timeout` has passed; whether `done` came true.
 bool PumpUntil(const std::function<bool()>& done,

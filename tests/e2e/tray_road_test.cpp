@@ -271,13 +271,7 @@ TEST_F(TrayRoadTest, AListingTravelsFromTheSiteToEveryChannelAndTheStateSurvives
         {keys::kEmailNotification, 0},
         {keys::kSoundNotification, 1},
     };
-    for (const auto& [key, value] : saved) {
-        EXPECT_EQ(settings.ReadSetting(key), QString::number(value)) << key.data();
-    }
-    for (const QLatin1String key : {keys::kTaskListLayout, keys::kResultsLayout}) {
-        EXPECT_TRUE(settings.ReadSetting(key).value_or(QString()).startsWith(u"Hex:"))
-            << key.data();
-    }
+    ExpectSavedState(settings, saved);
 
     gate_.Open();
     window_.reset();
