@@ -13,7 +13,6 @@
 #include "app/main_window.h"
 #include "app/prompter.h"
 #include "app/single_instance.h"
-#include "channels/sms_gateway.h"
 #include "data/data_module.h"
 #include "data/database_location.h"
 #include "intake/exit_deadline.h"
@@ -70,8 +69,7 @@ int main(int argc, char** argv) {
         return editor.exec() == QDialog::Accepted;
     };
     options.configure = [&](QWidget* parent) {
-        ConfigurationDialog dialog(data->Settings(), translation,
-                                   SmsGateway::FromDeployment(options.config), ShowMessageBox,
+        ConfigurationDialog dialog(data->Settings(), translation, options.config, ShowMessageBox,
                                    parent);
         return dialog.exec() == QDialog::Accepted;
     };

@@ -81,7 +81,9 @@ PreparedNotification NotificationChannels::Prepare(const CarInfo& car) const {
             const QString body = FormatNotificationText(
                 LoadNotificationTemplate(settings_, keys::kEmailNotificationFormat, translate_),
                 car, translate_);
-            return MakeNotificationMail(MailSettings::Read(settings_), body, translate_);
+            MailSettings mail = MailSettings::Read(settings_);
+            mail.caFile = config_.mailCaFile;
+            return MakeNotificationMail(mail, body, translate_);
         }));
     }
     return prepared;

@@ -94,6 +94,7 @@ int TestMail(const QStringList& arguments) {
 
     DataModule data(DatabasePath(parser));
     MailSettings settings = MailSettings::Read(data.Settings());
+    settings.caFile = DeploymentConfig::Load().mailCaFile;
     const auto override = [&parser](const QCommandLineOption& option, QString& value) {
         if (parser.isSet(option)) {
             value = parser.value(option);

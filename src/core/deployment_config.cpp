@@ -21,6 +21,15 @@ QString WithoutTrailingSlash(QString url) {
     return url;
 }
 
+// A path named in the file, made absolute: a relative one counts from the file's folder.
+QString FilePathKey(const QSettings& ini, const QString& key, const QString& file) {
+    const QString path = ini.value(key).toString();
+    if (path.isEmpty()) {
+        return path;
+    }
+    return QDir::cleanPath(QFileInfo(file).absoluteDir().absoluteFilePath(path));
+}
+
 }  // namespace
 
 QString DeploymentConfig::FilePath() {
@@ -32,11 +41,8 @@ DeploymentConfig DeploymentConfig::Load() {
     const QString file = FilePath();
     const QSettings ini(file, QSettings::IniFormat);
     DeploymentConfig config;
-    const QString databasePath = ini.value(QStringLiteral("database/Path")).toString();
-    if (!databasePath.isEmpty()) {
-        config.databasePath =
-            QDir::cleanPath(QFileInfo(file).absoluteDir().absoluteFilePath(databasePath));
-    }
+    config.databasePath = FilePathKey(ini, QStringLiteral("database/Path"), file);
+    config.mailCaFile = FilePathKey(ini, QStringLiteral("mail/CaFile"), file);
     config.siteBaseUrl =
         WithoutTrailingSlash(ini.value(QStringLiteral("site/BaseUrl"), kDefaultBaseUrl).toString());
     config.smsBaseUrl =

@@ -21,6 +21,7 @@
 
 #include "channels/mail_settings.h"
 #include "channels/notification_template.h"
+#include "channels/sms_gateway.h"
 #include "channels/test_mail.h"
 #include "data/settings_keys.h"
 #include "data/settings_store.h"
@@ -77,13 +78,15 @@ struct ConfigurationDialog::GatewayLink {
 };
 
 ConfigurationDialog::ConfigurationDialog(SettingsStore& settings, Translation& translation,
-                                         SmsGateway gateway, ShowNotice showNotice, QWidget* parent)
+                                         const DeploymentConfig& config, ShowNotice showNotice,
+                                         QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       settings_(settings),
       translation_(translation),
       showNotice_(std::move(showNotice)),
-      gateway_(std::make_shared<GatewayLink>(std::move(gateway))) {
+      mailCaFile_(config.mailCaFile),
+      gateway_(std::make_shared<GatewayLink>(SmsGateway::FromDeployment(config))) {
     setObjectName(QStringLiteral("frmConfiguration"));
     setModal(true);
     BuildLayout();
@@ -477,6 +480,7 @@ void ConfigurationDialog::SendTestEmailClicked() {
     mail.port = seEmailPort_->value();
     mail.recipient = edEmailRecipient_->text();
     mail.senderEmail = edEmailSenderEmail_->text();
+    mail.caFile = mailCaFile_;
     btnSendTestEmail_->setEnabled(false);
     JobStarted();
     RunInBackground(

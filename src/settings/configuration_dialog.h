@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "channels/sms_gateway.h"
+#include "core/deployment_config.h"
 #include "settings/notice.h"
 
 class QCheckBox;
@@ -35,8 +35,9 @@ class ConfigurationDialog : public QDialog {
   public:
     // Raises DatabaseError or ConversionError when the settings cannot be read. The balance is
     // asked for at once, off the UI thread.
-    ConfigurationDialog(SettingsStore& settings, Translation& translation, SmsGateway gateway,
-                        ShowNotice showNotice = ShowMessageBox, QWidget* parent = nullptr);
+    ConfigurationDialog(SettingsStore& settings, Translation& translation,
+                        const DeploymentConfig& config, ShowNotice showNotice = ShowMessageBox,
+                        QWidget* parent = nullptr);
     ~ConfigurationDialog() override;
 
   protected:
@@ -67,6 +68,7 @@ class ConfigurationDialog : public QDialog {
     SettingsStore& settings_;
     Translation& translation_;
     ShowNotice showNotice_;
+    const QString mailCaFile_;  // whom the test e-mail's TLS trusts, as the program's e-mail
     std::shared_ptr<GatewayLink> gateway_;
     int runningJobs_ = 0;
 

@@ -22,6 +22,8 @@ namespace marvolt {
 namespace {
 
 using test::SmtpTestServer;
+using test::TestCertificate;
+using test::TlsOptions;
 using ::testing::HasSubstr;
 
 struct Outcome {
@@ -250,6 +252,36 @@ TEST_F(ChannelCommandsTest, TestMailUsesTheStoredSettingsAndTheOptionsOverThem) 
     EXPECT_EQ(message.value(QStringLiteral("mail_from")).toString(),
               QStringLiteral("me@example.org"));
     EXPECT_EQ(message.value(QStringLiteral("rcpt_tos")).toArray().size(), 2);
+}
+
+// The deployment's CA file, named relative to marvolt.ini, is the authority the e-mail's TLS
+// trusts; without it the test's self-signed certificate is refused.
+TEST_F(ChannelCommandsTest, TestMailTrustsTheAuthorityOfTheDeployment) {
+    SmtpTestServer server(TlsOptions() << QStringLiteral("--starttls"));
+    ASSERT_SERVER_UP(server);
+    ASSERT_TRUE(QFile::copy(TestCertificate::Get().CertFile(),
+                            database_.Folder() + QStringLiteral("/authority.pem")));
+    const QStringList mail = {
+        QStringLiteral("test-mail"),    QStringLiteral("--server"),
+        QStringLiteral("127.0.0.1"),    QStringLiteral("--port"),
+        QString::number(server.Port()), QStringLiteral("--ssl"),
+        QStringLiteral("--recipient"),  QStringLiteral("buyer@example.org"),
+        QStringLiteral("--sender"),     QStringLiteral("scanner@example.org")};
+
+    Outcome run = Marvolt(mail);
+    EXPECT_EQ(run.exitCode, 1) << "the system's authorities do not know the test's";
+    EXPECT_TRUE(run.out.isEmpty());
+
+    QFile ini(config_);
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("[mail]\nCaFile=authority.pem\n");
+    ini.close();
+    run = Marvolt(mail);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "Message sent\n");
+    const auto events = server.EventsUntilMessage();
+    ASSERT_FALSE(events.empty());
+    EXPECT_TRUE(events.back().value(QStringLiteral("tls")).toBool());
 }
 
 TEST_F(ChannelCommandsTest, TestMailReportsTheServersRefusal) {

@@ -132,9 +132,9 @@ class TrayRoadTest : public MainWindowTest {
 
 TEST_F(TrayRoadTest, AListingTravelsFromTheSiteToEveryChannelAndTheStateSurvivesARestart) {
     const int idSchedule = AddTask();
-    // Plain SMTP: the window's e-mail trusts only the system's authorities, and the test's
-    // certificate is not among them.
-    SmtpTestServer mailServer({});
+    // The e-mail goes over STARTTLS; the deployment's CA file makes the test's certificate
+    // trusted, as a user's own authority would be.
+    SmtpTestServer mailServer(TlsOptions() << QStringLiteral("--starttls"));
     ASSERT_SERVER_UP(mailServer);
     const QString phone = QStringLiteral("+48600100200");
     SettingsStore& settings = data_.Settings();
@@ -149,6 +149,7 @@ TEST_F(TrayRoadTest, AListingTravelsFromTheSiteToEveryChannelAndTheStateSurvives
                           QStringLiteral("Found: %CAR_INFO%\r\nListing %ID%, %MILEAGE% km"));
     settings.WriteSetting(keys::kEmailServer, QStringLiteral("127.0.0.1"));
     settings.WriteSetting(keys::kEmailPort, mailServer.Port());
+    settings.WriteSetting(keys::kEmailSsl, true);
     settings.WriteSetting(keys::kEmailRecipient, QStringLiteral("buyer@example.org"));
     settings.WriteSetting(keys::kEmailSenderEmail, QStringLiteral("scanner@example.org"));
     OpenedUrls browser;
@@ -161,6 +162,7 @@ TEST_F(TrayRoadTest, AListingTravelsFromTheSiteToEveryChannelAndTheStateSurvives
         options.balloons = Balloons::Available();
         options.config.smsUser = QStringLiteral("demo");
         options.config.smsPassword = QStringLiteral("demo");
+        options.config.mailCaFile = TestCertificate::Get().CertFile();
     };
     MainWindow& window = MakeWindow(options);
     ASSERT_TRUE(window.TrayIcon()->isVisible());
@@ -193,6 +195,7 @@ TEST_F(TrayRoadTest, AListingTravelsFromTheSiteToEveryChannelAndTheStateSurvives
                                std::to_string(listing.mileage) + " km");
     const std::vector<QJsonObject> mail = mailServer.EventsUntilMessage(15000);
     ASSERT_FALSE(mail.empty()) << "no e-mail arrived";
+    EXPECT_TRUE(mail.back().value(QStringLiteral("tls")).toBool()) << "sent in clear text";
     EXPECT_EQ(mail.back().value(QStringLiteral("rcpt_tos")).toArray(),
               QJsonArray{QStringLiteral("buyer@example.org")});
     EXPECT_EQ(mail.back().value(QStringLiteral("body")).toString(),

@@ -187,6 +187,7 @@ TEST_F(InstallTest, TheProgramsAndTheirSharedFilesAreInPlace) {
     EXPECT_EQ(installed.smsUser, defaults.smsUser);
     EXPECT_EQ(installed.smsPassword, defaults.smsPassword);
     EXPECT_EQ(installed.databasePath, QString());
+    EXPECT_EQ(installed.mailCaFile, QString());
     EXPECT_TRUE(ReadText(ini).contains(QLatin1String("[database]\nPath=\n")));
 }
 

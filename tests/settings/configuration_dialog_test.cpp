@@ -97,8 +97,9 @@ class ConfigurationDialogTest : public ::testing::Test {
         options.faultDelay = std::chrono::milliseconds(5000);
         simulator_ = std::make_unique<sim::Simulator>(options);
         simulator_->Start();
-        gateway_ = {QString::fromStdString(simulator_->BaseUrl()), QStringLiteral("demo"),
-                    QStringLiteral("demo")};
+        deployment_.smsBaseUrl = QString::fromStdString(simulator_->BaseUrl());
+        deployment_.smsUser = QStringLiteral("demo");
+        deployment_.smsPassword = QStringLiteral("demo");
         StartIn(QStringLiteral("en_US.UTF-8"));
     }
 
@@ -117,7 +118,7 @@ class ConfigurationDialogTest : public ::testing::Test {
     // A dialog as the main window opens it, once its balance request has ended.
     std::unique_ptr<ConfigurationDialog> Open() {
         auto dialog = std::make_unique<ConfigurationDialog>(
-            data_.Settings(), *translation_, gateway_,
+            data_.Settings(), *translation_, deployment_,
             [this](QWidget*, const Notice& notice) { notices_.push_back(notice); });
         dialog->show();
         EXPECT_TRUE(WaitIdle(*dialog));
@@ -145,7 +146,7 @@ class ConfigurationDialogTest : public ::testing::Test {
     test::TempDatabase database_;
     DataModule data_{database_.Path()};
     std::unique_ptr<sim::Simulator> simulator_;
-    SmsGateway gateway_;
+    DeploymentConfig deployment_;
     std::unique_ptr<Translation> translation_;
     std::vector<Notice> notices_;
 };
@@ -564,6 +565,25 @@ TEST_F(ConfigurationDialogTest, TheTestMailGoesWithTheUnsavedValues) {
     EXPECT_EQ(notices_[1].icon, Notice::Icon::None);
     EXPECT_EQ(notices_[1].caption, QGuiApplication::applicationDisplayName());
     EXPECT_TRUE(notices_[1].text.contains(QLatin1String("550"))) << notices_[1].text.toStdString();
+}
+
+TEST_F(ConfigurationDialogTest, TheTestMailTrustsTheAuthorityOfTheDeployment) {
+    const auto server = SmtpServerBelow10000(test::TlsOptions() << QStringLiteral("--starttls"));
+    ASSERT_SERVER_UP(*server);
+    deployment_.mailCaFile = test::TestCertificate::Get().CertFile();
+    auto dialog = Open();
+    Child<QLineEdit>(*dialog, "edEmailServer")->setText(QStringLiteral("127.0.0.1"));
+    Child<QCheckBox>(*dialog, "cbxSSL")->setChecked(true);
+    Child<QSpinBox>(*dialog, "seEmailPort")->setValue(server->Port());
+    Child<QLineEdit>(*dialog, "edEmailLogin")->clear();
+    Child<QLineEdit>(*dialog, "edEmailRecipient")->setText(QStringLiteral("anna@example.com"));
+    Child<QPushButton>(*dialog, "btnSendTestEmail")->click();
+    ASSERT_TRUE(WaitIdle(*dialog));
+    ASSERT_EQ(notices_.size(), 1u);
+    EXPECT_EQ(notices_[0].text, QStringLiteral("Message sent"));
+    const auto events = server->EventsUntilMessage();
+    ASSERT_FALSE(events.empty());
+    EXPECT_TRUE(events.back().value(QStringLiteral("tls")).toBool());
 }
 
 TEST_F(ConfigurationDialogTest, TheWindowRespondsWhileWaitingAndMayCloseFirst) {
