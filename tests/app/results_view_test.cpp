@@ -158,7 +158,7 @@ TEST_F(MainWindowTest, CardDetailsAreReadAndDecodedOffTheWindowsThread) {
     QSignalSpy loaded(&source, &ResultsSource::loaded);
     source.Load(task);
     source.Load(0);  // supersedes the first before it is delivered
-    ASSERT_TRUE(loaded.wait(10000));
+    ASSERT_TRUE(PumpUntil([&] { return !loaded.isEmpty(); }));
     QTest::qWait(200);
     ASSERT_EQ(loaded.count(), 1);
     EXPECT_EQ(loaded[0][0].value<ResultRows>()->size(), 3u);
