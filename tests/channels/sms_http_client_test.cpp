@@ -1,9 +1,7 @@
 // The gateway's HTTP clients against loopback peers: one that never answers, one that is gone,
 // and one that records the requests it gets and hands out a cookie.
-#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 
 #include "channels/sms_gateway.h"
 #include "net/http_client.h"
+#include "support/loopback_listener.h"
 
 namespace marvolt {
 namespace {
@@ -23,40 +22,10 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-// A loopback port whose connections the kernel completes; what happens next is up to the
-// subclass (by default: nobody ever reads or answers).
-class LoopbackListener {
-  public:
-    LoopbackListener() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(fd_, 4) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            throw std::runtime_error("cannot listen on loopback");
-        }
-        port_ = ntohs(address.sin_port);
-    }
-    ~LoopbackListener() { Close(); }
-    LoopbackListener(const LoopbackListener&) = delete;
-    LoopbackListener& operator=(const LoopbackListener&) = delete;
-
-    int Port() const { return port_; }
-    void Close() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    QString BaseUrl() const { return QStringLiteral("http://127.0.0.1:") + QString::number(port_); }
-
-  protected:
-    int fd_ = -1;
-    int port_ = 0;
-};
+// "http://127.0.0.1:PORT" of a loopback listener.
+QString BaseUrl(const test::LoopbackListener& listener) {
+    return QStringLiteral("http://127.0.0.1:") + QString::number(listener.Port());
+}
 
 // A whole answer that closes its connection.
 std::string Answer(std::string_view status, std::string_view body) {
@@ -67,7 +36,7 @@ std::string Answer(std::string_view status, std::string_view body) {
 
 // Answers its requests in turn with the given answers, and keeps the request heads it read.
 // By default: `count` requests, each answered with a balance line and a session cookie.
-class RecordingServer : public LoopbackListener {
+class RecordingServer : public test::LoopbackListener {
   public:
     explicit RecordingServer(int count)
         : RecordingServer(std::vector<std::string>(
@@ -78,7 +47,7 @@ class RecordingServer : public LoopbackListener {
     explicit RecordingServer(std::vector<std::string> answers) {
         thread_ = std::thread([this, answers = std::move(answers)] {
             for (const std::string& answer : answers) {
-                const int connection = ::accept(fd_, nullptr, nullptr);
+                const int connection = ::accept(Descriptor(), nullptr, nullptr);
                 if (connection < 0) {
                     return;
                 }
@@ -101,7 +70,7 @@ class RecordingServer : public LoopbackListener {
         });
     }
     ~RecordingServer() {
-        ::shutdown(fd_, SHUT_RDWR);
+        ::shutdown(Descriptor(), SHUT_RDWR);
         thread_.join();
     }
 
@@ -116,14 +85,14 @@ class RecordingServer : public LoopbackListener {
     std::vector<std::string> heads_;
 };
 
-SmsGateway GatewayAt(const LoopbackListener& listener) {
-    return {listener.BaseUrl(), QStringLiteral("demo"), QStringLiteral("demo")};
+SmsGateway GatewayAt(const test::LoopbackListener& listener) {
+    return {BaseUrl(listener), QStringLiteral("demo"), QStringLiteral("demo")};
 }
 
 // Both requests run while the user or a scanner waits: a gateway that never answers must end
 // in an error, not a hang. CTest's time-out would catch a hang.
 TEST(SmsHttpClientTest, AGatewayThatNeverAnswersTimesOut) {
-    LoopbackListener listener;
+    test::LoopbackListener listener;
     HttpOptions options = SmsClientOptions();
     options.totalTimeoutMs = 300;
     HttpClient client(options);
@@ -140,7 +109,7 @@ TEST(SmsHttpClientTest, AGatewayThatNeverAnswersTimesOut) {
 }
 
 TEST(SmsHttpClientTest, ARefusedConnectionIsAnError) {
-    LoopbackListener listener;
+    test::LoopbackListener listener;
     const SmsGateway gateway = GatewayAt(listener);
     listener.Close();
     HttpClient client(SmsClientOptions());
@@ -188,7 +157,7 @@ TEST(SmsHttpClientTest, EachRequestOfAClientStandsOnItsOwn) {
     options.followRedirects = true;
     options.maxBodyBytes = 32;
     HttpClient client(options);
-    const std::string base = server.BaseUrl().toStdString();
+    const std::string base = BaseUrl(server).toStdString();
 
     EXPECT_EQ(client.Get(base + "/first"), "moved");
     try {
@@ -219,14 +188,14 @@ TEST(SmsHttpClientTest, EachRequestOfAClientStandsOnItsOwn) {
 // request's silence a second of grace (libcurl keeps the last transfer's speed unless reset).
 TEST(SmsHttpClientTest, TheReadTimeOutStartsAfreshWithEachRequest) {
     RecordingServer quick(1);
-    LoopbackListener silent;
+    test::LoopbackListener silent;
     HttpOptions options = SmsClientOptions();
     options.readTimeoutMs = 1000;
     options.totalTimeoutMs = 0;
     HttpClient client(options);
-    EXPECT_NO_THROW(client.Get(quick.BaseUrl().toStdString() + "/"));
+    EXPECT_NO_THROW(client.Get(BaseUrl(quick).toStdString() + "/"));
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW(client.Get(silent.BaseUrl().toStdString() + "/"), HttpError);
+    EXPECT_THROW(client.Get(BaseUrl(silent).toStdString() + "/"), HttpError);
     // About 1.2 s with the check's own granularity; 2.2 s when the old speed carried over.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
 }

@@ -1,11 +1,7 @@
 // A user without a desktop: creates the database, manages search tasks and scans with
 // `marvolt run` until it is told to stop; found vehicles are printed and stored.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QFile>
 #include <QProcess>
@@ -21,6 +17,7 @@
 #include "data/data_module.h"
 #include "data/settings_keys.h"
 #include "data/task_store.h"
+#include "support/loopback_listener.h"
 #include "support/test_site.h"
 
 namespace marvolt::test {
@@ -163,34 +160,13 @@ TEST_F(HeadlessScanningTest, RunPrintsAndStoresNewVehiclesAndStopsOnSigterm) {
     EXPECT_NE(std::find(stored.begin(), stored.end(), printed), stored.end());
 }
 
-// Accepts connections into its backlog and never answers: a mail server that hangs.
-class SilentServer {
-  public:
-    SilentServer() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), length), 0);
-        EXPECT_EQ(::listen(fd_, 16), 0);
-        EXPECT_EQ(::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length), 0);
-        port_ = ntohs(address.sin_port);
-    }
-    ~SilentServer() { ::close(fd_); }
-    int Port() const { return port_; }
-
-  private:
-    int fd_ = -1;
-    int port_ = 0;
-};
-
 // SIGTERM ends `marvolt run` within a second whatever its scanners are doing: pausing between
 // passes, waiting for a search page that hangs, or receiving a page or picture that trickles
 // in, while an e-mail waits for a server that never answers; with a thousand active tasks as
 // with one.
 TEST_F(HeadlessScanningTest, RunEndsWithinASecondOfSigtermWhateverTheScannersDo) {
-    const SilentServer silent;
+    // Accepts connections into its backlog and never answers: a mail server that hangs.
+    const LoopbackListener silent;
     const struct {
         const char* name;
         int tasks;

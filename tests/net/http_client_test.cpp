@@ -4,10 +4,8 @@
 // whether or not the request before asked for the same.
 #include "net/http_client.h"
 
-#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,10 +13,11 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/loopback_listener.h"
 
 namespace marvolt {
 namespace {
@@ -36,25 +35,15 @@ enum class Turn {
 // A loopback server that serves one connection at a time, taking each request's turn in order.
 class ScriptedServer {
   public:
-    explicit ScriptedServer(std::vector<Turn> turns) : turns_(std::move(turns)) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(fd_, 8) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            throw std::runtime_error("cannot listen on loopback");
-        }
-        host_ = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-        url_ = "http://" + host_ + "/page";
+    explicit ScriptedServer(std::vector<Turn> turns)
+        : turns_(std::move(turns)),
+          host_("127.0.0.1:" + std::to_string(listener_.Port())),
+          url_("http://" + host_ + "/page") {
         thread_ = std::thread([this] { Run(); });
     }
     ~ScriptedServer() {
         stop_ = true;
         thread_.join();
-        ::close(fd_);
     }
     ScriptedServer(const ScriptedServer&) = delete;
     ScriptedServer& operator=(const ScriptedServer&) = delete;
@@ -83,8 +72,8 @@ class ScriptedServer {
 
     void Run() {
         std::size_t turn = 0;
-        while (Readable(fd_)) {
-            const int connection = ::accept(fd_, nullptr, nullptr);
+        while (Readable(listener_.Descriptor())) {
+            const int connection = ::accept(listener_.Descriptor(), nullptr, nullptr);
             ++connections_;
             bool open = true;
             while (open && Readable(connection)) {
@@ -123,9 +112,9 @@ class ScriptedServer {
     }
 
     const std::vector<Turn> turns_;
-    int fd_ = -1;
-    std::string host_;
-    std::string url_;
+    const test::LoopbackListener listener_;
+    const std::string host_;
+    const std::string url_;
     std::thread thread_;
     std::atomic<bool> stop_ = false;
     std::atomic<int> connections_ = 0;
