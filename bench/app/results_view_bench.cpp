@@ -18,6 +18,7 @@
 #include "app/results_view.h"
 #include "data/data_module.h"
 #include "large_store.h"
+#include "support/pump_events.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ using marvolt::CardSort;
 using marvolt::DataModule;
 using marvolt::ResultsModel;
 using marvolt::ResultsView;
+using marvolt::test::PumpUntil;
+using namespace std::chrono_literals;
 
 double PeakResidentMegabytes() {
     std::ifstream status("/proc/self/status");
@@ -44,20 +47,6 @@ void PumpFor(int milliseconds) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);
     }
-}
-
-template <typename Done>
-bool PumpUntil(Done done, int milliseconds = 60000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
 }
 
 const QString& StorePath() {
@@ -86,7 +75,7 @@ ResultsView& View() {
         made->resize(860, 560);
         made->show();
         made->Load(0);
-        PumpUntil([made] { return made->CardCount() > 0; });
+        PumpUntil([made] { return made->CardCount() > 0; }, 60s);
         return made;
     }();
     return *view;
@@ -146,7 +135,7 @@ void BM_ReloadAllCards(benchmark::State& state) {
         const auto connection =
             QObject::connect(&view, &ResultsView::reloaded, [&done] { done = true; });
         view.Load(0);
-        PumpUntil([&done] { return done; });
+        PumpUntil([&done] { return done; }, 60s);
         QObject::disconnect(connection);
     }
 }

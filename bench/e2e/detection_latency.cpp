@@ -27,8 +27,8 @@
 #include "data/data_module.h"
 #include "data/settings_keys.h"
 #include "data/task_store.h"
-#include "private_desktop.h"
 #include "support/notification_service.h"
+#include "support/private_desktop.h"
 #include "support/temp_database.h"
 #include "support/test_site.h"
 

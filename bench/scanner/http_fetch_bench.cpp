@@ -1,5 +1,5 @@
 // One search request of a scanner pass over loopback: the scanner's HTTP client against the
-// in-process stand-in, which closes every connection as the site does. The CPU column is the
+// in-process stand-in, on a kept-alive connection as a scanner keeps one. The CPU column is the
 // client thread's own user and system time; the server's threads are not in it. The counters
 // split it into user and system time and count the thread's page faults and context switches
 // per request. With a pause (the argument, in ms) between requests the client starts each one
@@ -54,12 +54,50 @@ void ReportThreadUsage(benchmark::State& state, const rusage& before, std::size_
     state.counters["page_KB"] = benchmark::Counter(static_cast<double>(bytes) / 1024.0, perRequest);
 }
 
-void PauseBetweenRequests(benchmark::State& state, std::chrono::milliseconds pause) {
-    if (pause.count() > 0) {
-        state.PauseTiming();
-        std::this_thread::sleep_for(pause);
-        state.ResumeTiming();
+// The stand-in with a backlog and the search address of every car listing: a full first page
+// of about 15 KB.
+struct SearchSite {
+    SearchSite() : site(Options()), search(Started(site)) { search.SetVehicleKind(0); }
+    ~SearchSite() { site.Stop(); }
+
+    static marvolt::sim::SimulatorOptions Options() {
+        marvolt::sim::SimulatorOptions options;
+        options.ratePerMinute = 0;
+        options.backlog = 40;
+        return options;
     }
+    static std::string Started(marvolt::sim::Simulator& site) {
+        site.Start();
+        return site.BaseUrl();
+    }
+
+    marvolt::sim::Simulator site;
+    marvolt::SearchAddress search;
+};
+
+// Runs one request per iteration, after the pause of the first argument (in ms) outside the
+// timing, and reports the thread's usage per request. `get` gives the bytes that came back,
+// or 0 when nothing usable did.
+template <typename Get>
+void MeasureRequests(benchmark::State& state, Get get) {
+    const auto pause = std::chrono::milliseconds(state.range(0));
+    rusage before = {};
+    getrusage(RUSAGE_THREAD, &before);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        if (pause.count() > 0) {
+            state.PauseTiming();
+            std::this_thread::sleep_for(pause);
+            state.ResumeTiming();
+        }
+        const std::size_t got = get();
+        if (got == 0) {
+            state.SkipWithError("no search page came back");
+            break;
+        }
+        bytes += got;
+    }
+    ReportThreadUsage(state, before, bytes);
 }
 
 // The same exchange without any HTTP library: a blocking socket that connects, sends the
@@ -83,32 +121,18 @@ std::size_t RawGet(int port, const std::string& head) {
 }
 
 void BM_SearchPageGet(benchmark::State& state) {
-    marvolt::sim::SimulatorOptions options;
-    options.ratePerMinute = 0;
-    options.backlog = 40;
-    marvolt::sim::Simulator site(options);
-    site.Start();
-    marvolt::SearchAddress search(site.BaseUrl());
-    search.SetVehicleKind(0);  // every car listing: a full first page of about 15 KB
+    const SearchSite site;
     std::vector<std::unique_ptr<marvolt::HttpClient>> clients;
     for (std::int64_t i = 0; i < state.range(1); ++i) {
         clients.push_back(std::make_unique<marvolt::HttpClient>(ScannerOptions()));
     }
-    const auto pause = std::chrono::milliseconds(state.range(0));
     std::size_t next = 0;
-
-    rusage before = {};
-    getrusage(RUSAGE_THREAD, &before);
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        PauseBetweenRequests(state, pause);
-        const std::string body = clients[next]->Get(search.Url());
+    MeasureRequests(state, [&] {
+        const std::string body = clients[next]->Get(site.search.Url());
         next = (next + 1) % clients.size();
-        bytes += body.size();
         benchmark::DoNotOptimize(body);
-    }
-    ReportThreadUsage(state, before, bytes);
-    site.Stop();
+        return body.size();
+    });
 }
 // Arguments: the pause in ms, and how many clients take turns (each pass of a scanner runs on
 // its own client, long out of the caches).
@@ -120,34 +144,16 @@ BENCHMARK(BM_SearchPageGet)
     ->MinTime(3.0);
 
 void BM_SearchPageRawSocket(benchmark::State& state) {
-    marvolt::sim::SimulatorOptions options;
-    options.ratePerMinute = 0;
-    options.backlog = 40;
-    marvolt::sim::Simulator site(options);
-    site.Start();
-    marvolt::SearchAddress search(site.BaseUrl());
-    search.SetVehicleKind(0);
-    const std::string target = search.Url().substr(site.BaseUrl().size());
+    const SearchSite site;
+    const std::string target = site.search.Url().substr(site.site.BaseUrl().size());
     const std::string head = "GET " + target +
-                             " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(site.Port()) +
+                             " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(site.site.Port()) +
                              "\r\nUser-Agent: " + std::string(marvolt::site::kUserAgent) +
                              "\r\nAccept: */*\r\nConnection: close\r\n\r\n";
-    const auto pause = std::chrono::milliseconds(state.range(0));
-
-    rusage before = {};
-    getrusage(RUSAGE_THREAD, &before);
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        PauseBetweenRequests(state, pause);
-        const std::size_t got = RawGet(site.Port(), head);
-        if (got < 1000) {
-            state.SkipWithError("no search page came back");
-            break;
-        }
-        bytes += got;
-    }
-    ReportThreadUsage(state, before, bytes);
-    site.Stop();
+    MeasureRequests(state, [&] {
+        const std::size_t got = RawGet(site.site.Port(), head);
+        return got < 1000 ? 0 : got;  // less is an error answer, not the page
+    });
 }
 BENCHMARK(BM_SearchPageRawSocket)->Arg(0)->Arg(5)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 

@@ -1,13 +1,12 @@
 #include "app_fixture.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
-#include <QThread>
 #include <algorithm>
 
 #include "core/car_info.h"
 #include "data/settings_keys.h"
 #include "data/task_store.h"
+#include "support/scan_setup.h"
 
 namespace marvolt::test {
 
@@ -55,18 +54,6 @@ void ExpectSavedState(const SettingsStore& settings,
     }
 }
 
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
 MainWindowTest::MainWindowTest() = default;
 
 MainWindowTest::~MainWindowTest() {
@@ -76,13 +63,7 @@ MainWindowTest::~MainWindowTest() {
 }
 
 int MainWindowTest::AddTask(bool active) {
-    TaskRecord task;
-    task.idMake = car_.makeId;
-    task.damaged = 1;
-    task.active = active;
-    task.registrationFrom = QStringLiteral("0");
-    task.registrationTo = QStringLiteral("0");
-    const int id = SaveTask(data_.Database(), task);
+    const int id = SaveTask(data_.Database(), EveryCarOfMake(car_.makeId, active));
     data_.RefreshTasks();
     return id;
 }

@@ -18,6 +18,7 @@
 #include "app/prompter.h"
 #include "data/data_module.h"
 #include "support/pass_gate.h"
+#include "support/pump_events.h"
 #include "support/temp_database.h"
 #include "support/test_site.h"
 
@@ -60,10 +61,6 @@ class OpenedUrls : public QObject {
 // as "Hex:" texts.
 void ExpectSavedState(const SettingsStore& settings,
                       std::span<const std::pair<QLatin1String, int>> integers);
-
-// Runs the event loop until `done`, or until `timeout` has passed; whether `done` came true.
-bool PumpUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 // A database, the site stand-in, and the main window over them with fast scanners held at
 // each pass by a gate.

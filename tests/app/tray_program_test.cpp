@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -12,6 +11,8 @@
 
 #include "data/data_module.h"
 #include "data/task_store.h"
+#include "support/private_desktop.h"
+#include "support/scan_setup.h"
 #include "support/temp_database.h"
 #include "support/test_site.h"
 
@@ -47,41 +48,20 @@ TEST(TrayProgram, ScansStoresGivesWayToItselfAndEndsWithinASecondOfSigterm) {
     TempDatabase database;
     TestSite site;
     sim::Listing car = site.SomeCar();
-    car.registrationYear = 2010;
-    int idSchedule = 0;
-    {
-        DataModule data(database.Path());
-        TaskRecord task;
-        task.idMake = car.makeId;
-        task.damaged = 1;
-        task.registrationFrom = QStringLiteral("1900");
-        idSchedule = SaveTask(data.Database(), task);
-    }
+    const int idSchedule =
+        SaveTask(DataModule(database.Path()).Database(), EveryCarOfMake(car.makeId));
     QTemporaryDir folder;
-    QFile ini(folder.filePath(QStringLiteral("marvolt.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("[database]\nPath=%1\n[site]\nBaseUrl=%2\n[sms]\nBaseUrl=%2\n")
-                  .arg(database.Path(), QString::fromStdString(site.BaseUrl()))
-                  .toUtf8());
-    ini.close();
+    const QString ini = folder.filePath(QStringLiteral("marvolt.ini"));
+    WriteDeployment(ini, database.Path(), site.BaseUrl());
 
-    QProcess xvfb;
-    xvfb.start(QStringLiteral("Xvfb"),
-               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp")});
-    ASSERT_TRUE(xvfb.waitForStarted());
-    QByteArray display;
-    while (!display.contains('\n') && xvfb.waitForReadyRead(10000)) {
-        display += xvfb.readAllStandardOutput();
-    }
-    ASSERT_TRUE(display.contains('\n')) << "Xvfb did not start";
+    ChildProcess xvfb;
+    const QString display = StartXvfb(xvfb);
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"),
-                       QLatin1Char(':') + QString::fromLatin1(display.trimmed()));
+    environment.insert(QStringLiteral("DISPLAY"), display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("MARVOLT_CONFIG"), ini.fileName());
+    environment.insert(QStringLiteral("MARVOLT_CONFIG"), ini);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
     // No session bus: no tray and no notification service, so the window shows at start.
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
@@ -115,8 +95,6 @@ TEST(TrayProgram, ScansStoresGivesWayToItselfAndEndsWithinASecondOfSigterm) {
                         << " ms";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
-    xvfb.terminate();
-    xvfb.waitForFinished(5000);
 
     DataModule data(database.Path());
     const std::vector<int> stored = data.KnownIds(idSchedule);

@@ -51,15 +51,7 @@ class RecordingServer : public test::LoopbackListener {
                 if (connection < 0) {
                     return;
                 }
-                std::string head;
-                char buffer[4096];
-                while (head.find("\r\n\r\n") == std::string::npos) {
-                    const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
-                    if (got <= 0) {
-                        break;
-                    }
-                    head.append(buffer, static_cast<std::size_t>(got));
-                }
+                const std::string head = test::ReadRequestHead(connection);
                 {
                     std::lock_guard lock(mutex_);
                     heads_.push_back(head);

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "private_desktop.h"
+#include "support/private_desktop.h"
 
 int main(int argc, char** argv) {
     using namespace marvolt::test;

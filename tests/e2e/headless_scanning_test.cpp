@@ -18,6 +18,7 @@
 #include "data/settings_keys.h"
 #include "data/task_store.h"
 #include "support/loopback_listener.h"
+#include "support/scan_setup.h"
 #include "support/test_site.h"
 
 namespace marvolt::test {
@@ -189,14 +190,10 @@ TEST_F(HeadlessScanningTest, RunEndsWithinASecondOfSigtermWhateverTheScannersDo)
         QFile::remove(database_);
         ASSERT_EQ(Marvolt({QStringLiteral("init-db")}).exitCode, 0);
         sim::Listing car = site_.SomeCar();
-        car.registrationYear = 2010;
         car.hasPicture = true;
         {
             DataModule data(database_);
-            TaskRecord task;
-            task.idMake = car.makeId;
-            task.damaged = 1;
-            task.registrationFrom = QStringLiteral("1900");
+            const TaskRecord task = EveryCarOfMake(car.makeId);
             for (int i = 0; i < c.tasks; ++i) {
                 SaveTask(data.Database(), task);
             }

@@ -18,8 +18,9 @@
 #include "app/card_text.h"
 #include "data/data_module.h"
 #include "data/task_store.h"
-#include "private_desktop.h"
 #include "support/notification_service.h"
+#include "support/private_desktop.h"
+#include "support/scan_setup.h"
 #include "support/temp_database.h"
 #include "support/test_site.h"
 
@@ -89,19 +90,10 @@ bool WindowShows(const QProcessEnvironment& environment, qint64 pid) {
 class TrayProgramRoadTest : public ::testing::Test {
   protected:
     TrayProgramRoadTest() {
-        car_.registrationYear = 2010;
-        DataModule data(database_.Path());
-        TaskRecord task;
-        task.idMake = car_.makeId;
-        task.damaged = 1;
-        task.registrationFrom = QStringLiteral("1900");
-        idSchedule_ = SaveTask(data.Database(), task);
-
-        QFile ini(folder_.filePath(QStringLiteral("marvolt.ini")));
-        EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[database]\nPath=%1\n[site]\nBaseUrl=%2\n[sms]\nBaseUrl=%2\n")
-                      .arg(database_.Path(), QString::fromStdString(site_.BaseUrl()))
-                      .toUtf8());
+        idSchedule_ =
+            SaveTask(DataModule(database_.Path()).Database(), EveryCarOfMake(car_.makeId));
+        const QString ini = folder_.filePath(QStringLiteral("marvolt.ini"));
+        WriteDeployment(ini, database_.Path(), site_.BaseUrl());
         // The desktop's opener of addresses, in place of a browser: it writes them down.
         QFile opener(folder_.filePath(QStringLiteral("xdg-open")));
         EXPECT_TRUE(opener.open(QIODevice::WriteOnly));
@@ -111,7 +103,7 @@ class TrayProgramRoadTest : public ::testing::Test {
         opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
 
         environment_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment_.insert(QStringLiteral("MARVOLT_CONFIG"), ini.fileName());
+        environment_.insert(QStringLiteral("MARVOLT_CONFIG"), ini);
         environment_.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder_.path());
         environment_.insert(QStringLiteral("PATH"), folder_.path() + QLatin1Char(':') +
                                                         environment_.value(QStringLiteral("PATH")));

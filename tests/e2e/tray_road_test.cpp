@@ -23,7 +23,7 @@
 #include "app/window_dispatch.h"
 #include "app_fixture.h"
 #include "data/settings_keys.h"
-#include "private_desktop.h"
+#include "support/private_desktop.h"
 #include "support/smtp_test_server.h"
 
 namespace marvolt::test {

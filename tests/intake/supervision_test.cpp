@@ -17,6 +17,7 @@
 #include "intake/scanner_supervisor.h"
 #include "scanner/hand_over_queue.h"
 #include "support/pass_gate.h"
+#include "support/scan_setup.h"
 #include "support/temp_database.h"
 #include "support/test_site.h"
 
@@ -58,13 +59,7 @@ class SupervisionTest : public ::testing::Test {
 
     // Every car of the make of the site's cars that tests publish, damaged ones included.
     int AddTask(bool active = true) {
-        TaskRecord task;
-        task.idMake = car_.makeId;
-        task.damaged = 1;
-        task.active = active;
-        task.registrationFrom = QStringLiteral("0");
-        task.registrationTo = QStringLiteral("0");
-        return SaveTask(data_.Database(), task);
+        return SaveTask(data_.Database(), EveryCarOfMake(car_.makeId, active));
     }
 
     void Start() {

@@ -77,15 +77,7 @@ class ScriptedServer {
             ++connections_;
             bool open = true;
             while (open && Readable(connection)) {
-                std::string head;
-                char buffer[4096];
-                while (head.find("\r\n\r\n") == std::string::npos) {
-                    const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
-                    if (got <= 0) {
-                        break;
-                    }
-                    head.append(buffer, static_cast<std::size_t>(got));
-                }
+                const std::string head = test::ReadRequestHead(connection);
                 if (head.find("\r\n\r\n") == std::string::npos) {
                     break;  // the client ended the connection
                 }

@@ -29,6 +29,7 @@
 #include "settings/stored_language.h"
 #include "settings/translation.h"
 #include "simulator/simulator.h"
+#include "support/pump_events.h"
 #include "support/qt_print.h"
 #include "support/smtp_test_server.h"
 #include "support/temp_database.h"
@@ -49,19 +50,6 @@ namespace {
 
 const QString kEnglishTemplate =
     QStringLiteral("New car %CAR_INFO% found. Capacity: %CAPACITY% cm3, Fuel: %FUEL%");
-
-template <typename Predicate>
-bool WaitUntil(Predicate done, int timeoutMs = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 template <typename Widget>
 Widget* Child(QWidget& dialog, const char* name) {
@@ -127,7 +115,7 @@ class ConfigurationDialogTest : public ::testing::Test {
 
     // Until no request of the dialog runs: the busy cursor is gone.
     static bool WaitIdle(QWidget& dialog) {
-        return WaitUntil([&dialog] { return dialog.cursor().shape() != Qt::BusyCursor; });
+        return test::PumpUntil([&dialog] { return dialog.cursor().shape() != Qt::BusyCursor; });
     }
 
     static void Pick(QWidget& dialog, const char* language) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace marvolt::test {
 
@@ -47,5 +48,20 @@ class LoopbackListener {
     int fd_ = -1;
     int port_ = 0;
 };
+
+// Reads from a connection up to the blank line that ends a request head, or until the peer
+// ends the connection; gives what came, which holds no "\r\n\r\n" when the head was cut off.
+inline std::string ReadRequestHead(int connection) {
+    std::string head;
+    char buffer[4096];
+    while (head.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
+        if (got <= 0) {
+            break;
+        }
+        head.append(buffer, static_cast<std::size_t>(got));
+    }
+    return head;
+}
 
 }  // namespace marvolt::test

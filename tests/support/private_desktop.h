@@ -6,7 +6,7 @@
 
 namespace marvolt::test {
 
-// The parts of a desktop session that the end-to-end tests start for themselves, so plain
+// The parts of a desktop session that the desktop tests start for themselves, so plain
 // CTest runs them on a machine without one: an X server, a session bus, a small tray and a
 // sound server.
 // Each is a child process that ends with its object.

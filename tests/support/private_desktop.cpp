@@ -1,4 +1,4 @@
-#include "private_desktop.h"
+#include "support/private_desktop.h"
 
 #include <QFileInfo>
 #include <QProcessEnvironment>
