@@ -10,9 +10,11 @@
 
 #include "app/app_text.h"
 #include "app/horn_sound.h"
+#include "app/look.h"
 #include "app/main_window.h"
 #include "app/prompter.h"
 #include "app/single_instance.h"
+#include "core/debug_log.h"
 #include "data/data_module.h"
 #include "data/database_location.h"
 #include "intake/exit_deadline.h"
@@ -34,10 +36,27 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("marvolt-scanner"));
     // The window lives hidden in the tray: closing a message box must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    ApplyLook();
     RaiseOpenFileLimit();
     // The language of the environment until the window applies the stored one.
     Translation translation(Translation::CatalogueFolder(), Translation::StartCode());
     MessageBoxPrompter prompter;
+
+    // A stop signal ends the program in every state: before the window exists (a start-up
+    // error's message box runs a loop of its own, which this notifier is part of) by ending
+    // every loop, afterwards as the end of the desktop session does.
+    MainWindow* window = nullptr;
+    QSocketNotifier stopNotifier(stopSignals.Descriptor(), QSocketNotifier::Read);
+    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, [&] {
+        if (stopSignals.Take() == 0) {
+            return;
+        }
+        if (window != nullptr) {
+            window->EndWithoutSaving();
+        } else {
+            QCoreApplication::exit(0);
+        }
+    });
 
     std::unique_ptr<SingleInstance> instance;
     std::unique_ptr<DataModule> data;
@@ -50,8 +69,13 @@ int main(int argc, char** argv) {
         }
         data = std::make_unique<DataModule>(databasePath, AppText);
     } catch (const std::exception& error) {
+        // Also for the desktop session's log, where nobody may see the message box.
+        DebugLog().Write(std::string("Cannot start: ") + error.what());
         prompter.Error(nullptr, QStringLiteral("Marvolt Scanner"), QString::fromUtf8(error.what()));
         return 1;
+    }
+    if (stopSignals.Take() != 0) {
+        return 0;  // told to stop while the database opened
     }
 
     MainWindow::Options options;
@@ -74,26 +98,21 @@ int main(int argc, char** argv) {
         return dialog.exec() == QDialog::Accepted;
     };
     options.switchLanguage = [&](const QString& code) { translation.Switch(code); };
-    MainWindow window(*data, prompter, options);
-    QObject::connect(instance.get(), &SingleInstance::activationRequested, &window,
+    MainWindow mainWindow(*data, prompter, options);
+    window = &mainWindow;
+    QObject::connect(instance.get(), &SingleInstance::activationRequested, &mainWindow,
                      &MainWindow::ShowFromTray);
-    QObject::connect(&window, &MainWindow::closed, &app, &QCoreApplication::quit,
+    QObject::connect(&mainWindow, &MainWindow::closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
-                     [&window](QSessionManager&) { window.OnSessionEnding(); });
-    QSocketNotifier stopNotifier(stopSignals.Descriptor(), QSocketNotifier::Read);
-    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &window, [&] {
-        if (stopSignals.Take() != 0) {
-            window.EndWithoutSaving();
-        }
-    });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainWindow,
+                     [&mainWindow](QSessionManager&) { mainWindow.OnSessionEnding(); });
     // Without a tray the window is the only way in.
     if (options.balloons != Balloons::Backend::Tray) {
-        window.show();
+        mainWindow.show();
     }
     // Once the loop runs, the tray icon and any window are up: the desktop log notes it.
-    QTimer::singleShot(0, &window, [&] {
-        options.log.Write("Started, " + std::to_string(window.RunningScanners()) + " scanners");
+    QTimer::singleShot(0, &mainWindow, [&] {
+        options.log.Write("Started, " + std::to_string(mainWindow.RunningScanners()) + " scanners");
     });
     app.exec();
 
@@ -102,6 +121,7 @@ int main(int argc, char** argv) {
     ArmExitDeadline(
         std::chrono::milliseconds(900),
         "marvolt-scanner: ended without waiting for the rest (every vehicle is stored)");
-    window.Shutdown();
+    mainWindow.Shutdown();
+    window = nullptr;
     return 0;
 }

@@ -33,15 +33,12 @@
 #include "app/window_dispatch.h"
 #include "app/window_placement.h"
 #include "app/window_state.h"
-#include "channels/channel_worker.h"
 #include "channels/notification_channels.h"
 #include "core/car_info.h"
 #include "core/translator.h"
 #include "data/data_module.h"
 #include "data/settings_keys.h"
-#include "intake/intake.h"
-#include "intake/qt_hand_over.h"
-#include "intake/scanner_supervisor.h"
+#include "intake/scanning.h"
 
 namespace marvolt {
 
@@ -55,55 +52,6 @@ constexpr int kSelected = 1;
 
 }  // namespace
 
-// Declared in the order they may go: the scanners first, the channels last.
-struct MainWindow::Parts {
-    Parts(MainWindow& window, const Options& options)
-        : horn(options.hornFile),
-          channels(
-              window.data_.Settings(), options.config,
-              [&window](const ChannelEvent& event) {
-                  // On the sending thread: the balloon belongs to the window's thread.
-                  QMetaObject::invokeMethod(
-                      &window,
-                      [&window, event] {
-                          window.balloons_->Show(event.title, event.text,
-                                                 event.icon == ChannelEvent::Icon::Error
-                                                     ? Balloons::Icon::Error
-                                                     : Balloons::Icon::Information,
-                                                 event.seconds);
-                      },
-                      Qt::QueuedConnection);
-              },
-              AppText, options.log),
-          dispatch(*window.switches_, *window.balloons_, channels, horn, window.data_.Settings(),
-                   AppText),
-          intake(
-              window.data_, &dispatch,
-              [&window](int idSchedule) {
-                  // Following the task list ("Selected"), the view shows only the current
-                  // row's task; every other entry reloads whichever task the vehicle has.
-                  if (window.cbiTasks_->currentIndex() != kSelected ||
-                      window.data_.CurrentTaskId() == idSchedule) {
-                      window.ReloadResults(true);
-                  }
-              },
-              options.log),
-          handOver(&window),
-          supervisor(handOver,
-                     {options.config.siteBaseUrl.toStdString(), options.pacing, options.log}) {
-        channels.SetWorker(&worker);
-    }
-
-    HornSound horn;
-    NotificationChannels channels;
-    // After the channels, so it ends (and waits for its sending) before they go.
-    ChannelWorker worker;
-    WindowDispatch dispatch;
-    Intake intake;
-    QtHandOver handOver;
-    ScannerSupervisor supervisor;
-};
-
 MainWindow::MainWindow(DataModule& data, Prompter& prompter, Options options, QWidget* parent)
     : QMainWindow(parent), data_(data), prompter_(prompter), options_(std::move(options)) {
     setObjectName(QStringLiteral("frmZadania"));
@@ -113,27 +61,21 @@ MainWindow::MainWindow(DataModule& data, Prompter& prompter, Options options, QW
     BuildLayout();
     BuildTray();
     balloons_ = new Balloons(options_.balloons, tray_, statusBar(), this);
-    parts_ = std::make_unique<Parts>(*this, options_);
-    dispatch_ = &parts_->dispatch;
+    horn_ = std::make_unique<HornSound>(options_.hornFile);
+    BuildScanning();
     connect(balloons_, &Balloons::clicked, this, &MainWindow::OnBalloonClicked);
-    connect(balloons_, &Balloons::hidden, this, [this] { parts_->dispatch.ForgetListing(); });
-    connect(balloons_, &Balloons::timedOut, this, [this] { parts_->dispatch.ForgetListing(); });
+    connect(balloons_, &Balloons::hidden, this, [this] { dispatch_->ForgetListing(); });
+    connect(balloons_, &Balloons::timedOut, this, [this] { dispatch_->ForgetListing(); });
     // A quit of the whole application (the session's end) closes without the close steps.
     qApp->installEventFilter(this);
 
-    // The look: Fusion in light grey.
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    QPalette palette = QApplication::style()->standardPalette();
-    palette.setColor(QPalette::Window, QColor(0xe4, 0xe4, 0xe4));
-    palette.setColor(QPalette::Button, QColor(0xec, 0xec, 0xec));
-    QApplication::setPalette(palette);
     ApplyStoredLanguage();
     // The switches and the sort choice were filled with their defaults when they were made.
     RestoreToolbarsAndSort(*this, data_.Settings());
     move(CentredPosition(QGuiApplication::screens().constFirst()->geometry(), size()));
     RestoreGeometryAndSwitches(*this, data_.Settings());
     ShowStartBalloon();
-    StartScanners();
+    scanning_->Start();
     connect(&data_, &DataModule::tasksReopened, this, &MainWindow::FillTaskFilter);
     FillTaskFilter();
     RestoreTaskFilter(*this, data_.Settings());
@@ -145,12 +87,47 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::Shutdown() {
-    parts_->supervisor.Shutdown();
-    parts_->worker.Close();
+    scanning_->Shutdown();
 }
 
 int MainWindow::RunningScanners() const {
-    return parts_->supervisor.RunningCount();
+    return scanning_->RunningScanners();
+}
+
+void MainWindow::BuildScanning() {
+    Scanning::Options options;
+    options.config = options_.config;
+    options.pacing = options_.pacing;
+    options.log = options_.log;
+    options.trace = options_.log;
+    options.translate = AppText;
+    options.events = [this](const ChannelEvent& event) {
+        // On the sending thread: the balloon belongs to the window's thread.
+        QMetaObject::invokeMethod(
+            this,
+            [this, event] {
+                balloons_->Show(event.title, event.text,
+                                event.icon == ChannelEvent::Icon::Error
+                                    ? Balloons::Icon::Error
+                                    : Balloons::Icon::Information,
+                                event.seconds);
+            },
+            Qt::QueuedConnection);
+    };
+    options.makeDispatch = [this](NotificationChannels& channels) {
+        auto dispatch = std::make_unique<WindowDispatch>(*switches_, *balloons_, channels, *horn_,
+                                                         data_.Settings(), AppText);
+        dispatch_ = dispatch.get();
+        return dispatch;
+    };
+    options.onStored = [this](const CarInfo& car) {
+        // Following the task list ("Selected"), the view shows only the current row's task;
+        // every other entry reloads whichever task the vehicle has.
+        if (cbiTasks_->currentIndex() != kSelected || data_.CurrentTaskId() == car.IdSchedule) {
+            ReloadResults(true);
+        }
+    };
+    scanning_ = std::make_unique<Scanning>(data_, std::move(options));
 }
 
 void MainWindow::BuildActions() {
@@ -355,12 +332,6 @@ void MainWindow::ShowStartBalloon() {
                     10);
 }
 
-void MainWindow::StartScanners() {
-    parts_->supervisor.StartScanners(data_, [this](CheckThread& scanner, const CarInfo& car) {
-        scanner.WaitAfterHandOver(parts_->intake.CarFound(car));
-    });
-}
-
 void MainWindow::ReloadResults(bool selectLast) {
     const int entry = cbiTasks_->currentIndex();
     int idSchedule = 0;
@@ -414,8 +385,7 @@ void MainWindow::AddTask() {
     Guarded([this] {
         if (options_.editTask(this, std::nullopt)) {
             data_.RefreshTasks();
-            parts_->supervisor.StopScanners();
-            StartScanners();
+            scanning_->Restart();
         }
     });
 }
@@ -425,8 +395,7 @@ void MainWindow::EditTask() {
         // On an empty list this loads task 0, which leaves the editor as for a new task.
         if (options_.editTask(this, data_.CurrentTaskId())) {
             data_.RefreshTasks();
-            parts_->supervisor.StopScanners();
-            StartScanners();
+            scanning_->Restart();
         }
     });
 }
@@ -438,10 +407,9 @@ void MainWindow::DeleteTask() {
                                 tr("Are you sure you want to remove this element?"))) {
             return;
         }
-        parts_->supervisor.StopScanners();
         data_.DeleteTask(data_.CurrentTaskId());
         data_.RefreshTasks();
-        StartScanners();
+        scanning_->Restart();
     });
 }
 
@@ -476,7 +444,7 @@ void MainWindow::About() {
 }
 
 void MainWindow::OnBalloonClicked() {
-    const int listing = parts_->dispatch.RememberedListing();
+    const int listing = dispatch_->RememberedListing();
     if (listing > 0) {
         QDesktopServices::openUrl(QUrl(ListingAddress(options_.config.siteBaseUrl, listing)));
     }
@@ -514,7 +482,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     SaveWindowState(*this, data_.Settings());
     hide();
-    parts_->supervisor.StopScanners();
+    scanning_->Stop();
     event->accept();
     Q_EMIT closed();
 }

@@ -21,14 +21,17 @@ namespace marvolt {
 
 class ChannelSwitches;
 class DataModule;
+class HornSound;
 class Prompter;
 class ResultsView;
+class Scanning;
 class TaskListView;
 class WindowDispatch;
 
 // The tray program's main window: the task list and the found vehicles, the notification
-// switches, the tray icon with its balloons, and the scanners of the active tasks, whose found
-// vehicles it takes in, stores and announces. It starts hidden; only the tray icon shows.
+// switches and the tray icon with its balloons. It runs the scanning with the desktop's
+// channels added, and restarts it when a task changes. It starts hidden; only the tray icon
+// shows.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -97,15 +100,13 @@ class MainWindow : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    struct Parts;
-
     void BuildActions();
     void BuildLayout();
     void BuildTray();
     void RetranslateUi();
     void ApplyStoredLanguage();
+    void BuildScanning();
     void ShowStartBalloon();
-    void StartScanners();
     void OnTaskFilterChanged();
     void AddTask();
     void EditTask();
@@ -144,9 +145,10 @@ class MainWindow : public QMainWindow {
     QSystemTrayIcon* tray_ = nullptr;
     ChannelSwitches* switches_ = nullptr;
     Balloons* balloons_ = nullptr;
-    // The intake and the scanners, in the order they may go.
-    std::unique_ptr<Parts> parts_;
+    std::unique_ptr<HornSound> horn_;
+    // Announces through the window's channels; owned by the scanning.
     WindowDispatch* dispatch_ = nullptr;
+    std::unique_ptr<Scanning> scanning_;
     // Reloads the results as the task list's current row moves ("Selected").
     QMetaObject::Connection followTasks_;
 };

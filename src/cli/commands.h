@@ -4,6 +4,11 @@
 
 namespace marvolt::cli {
 
+// Runs the command named by the first argument with the rest, as `marvolt` does: its exit
+// status, with a usage error as 2 and any other failure as 1, each reported on standard error.
+// Without a command, or with --help, it prints the usage.
+int RunCommand(QStringList arguments);
+
 // Each command gets the arguments after its own name and returns the exit status. A command
 // reports a failure on standard error; its standard output holds only its result.
 int InitDb(const QStringList& arguments);

@@ -1,6 +1,9 @@
 // `marvolt run`: headless scanning for a machine without a desktop. Every active task gets
 // its scanner; every found vehicle is stored, printed and announced through the SMS and
 // e-mail channels that the settings switch on. SIGINT or SIGTERM ends it within a second.
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <chrono>
 #include <cstdio>
 
 #include "channels/notification_channels.h"
@@ -11,11 +14,9 @@
 #include "data/data_module.h"
 #include "data/settings_keys.h"
 #include "intake/exit_deadline.h"
-#include "intake/intake.h"
-#include "intake/scanner_supervisor.h"
+#include "intake/scanning.h"
 #include "intake/stop_signals.h"
 #include "net/open_files.h"
-#include "scanner/hand_over_queue.h"
 
 namespace marvolt::cli {
 
@@ -53,36 +54,35 @@ int Run(const QStringList& arguments) {
     DataModule data(DatabasePath(parser));
     const DeploymentConfig config = DeploymentConfig::Load();
     const DebugLog log;
-    const DebugLog trace = parser.isSet(verbose) ? log : DebugLog([](std::string_view) {});
 
-    NotificationChannels channels(data.Settings(), config, PrintEvent, EnglishText, log);
-    // SMS and e-mail leave the loop's thread, so a slow server never delays a stop signal.
-    // Declared after the channels, so it ends (and waits for its sending) before they go.
-    ChannelWorker sender;
-    channels.SetWorker(&sender);
+    Scanning::Options options;
+    options.config = config;
+    options.log = log;
+    options.trace = parser.isSet(verbose) ? log : DebugLog([](std::string_view) {});
+    options.events = PrintEvent;
+    options.onStored = PrintFound;
+    Scanning scanning(data, std::move(options));
+    NotificationChannels& channels = scanning.Channels();
     channels.SetSmsEnabled(data.Settings().ReadSettingInteger(keys::kSmsNotification, 0) != 0);
     channels.SetEmailEnabled(data.Settings().ReadSettingInteger(keys::kEmailNotification, 0) != 0);
-    Intake intake(data, &channels, {}, log);
-
-    HandOverQueue handOver;
-    ScannerSupervisor supervisor(handOver, {config.siteBaseUrl.toStdString(), Pacing(), trace});
-    supervisor.StartScanners(data, [&](CheckThread& scanner, const CarInfo& car) {
-        const std::shared_future<void> sending = intake.CarFound(car);
-        PrintFound(car);
-        scanner.WaitAfterHandOver(sending);
-    });
+    scanning.Start();
     std::fprintf(stderr, "marvolt run: %d active task(s) on %s, SMS %s, e-mail %s; Ctrl+C stops.\n",
-                 supervisor.RunningCount(), qPrintable(config.siteBaseUrl),
+                 scanning.RunningScanners(), qPrintable(config.siteBaseUrl),
                  channels.SmsEnabled() ? "on" : "off", channels.EmailEnabled() ? "on" : "off");
-    while (stopSignals.Take() == 0) {
-        handOver.RunPending(std::chrono::milliseconds(100));
-    }
+
+    // The loop takes the scanners' hand-overs and the stop signal alike, with no tick between.
+    QSocketNotifier stopNotifier(stopSignals.Descriptor(), QSocketNotifier::Read);
+    QObject::connect(&stopNotifier, &QSocketNotifier::activated, [&stopSignals] {
+        if (stopSignals.Take() != 0) {
+            QCoreApplication::quit();
+        }
+    });
+    QCoreApplication::exec();
     // Everything below is bounded on our side; the deadline covers what is not (a mail server
     // that does not answer the message in progress, the database engine's own closing).
     ArmExitDeadline(std::chrono::milliseconds(900),
                     "marvolt run: stopped without waiting for the rest (every vehicle is stored)");
-    supervisor.Shutdown();
-    sender.Close();
+    scanning.Shutdown();
     std::fprintf(stderr, "marvolt run: stopped\n");
     return 0;
 }

@@ -107,8 +107,9 @@ class DataModule : public QObject {
     std::vector<int> KnownIds(int idSchedule);
     // Marks a result removed; the results list is not reloaded.
     void RemoveResult(int idResults);
-    // Stores one found vehicle as a new RESULTS row.
-    void InsertResult(const CarInfo& carInfo);
+    // Stores one found vehicle as a new RESULTS row; false, storing nothing, when its task
+    // already has this listing (removed or not), as when two scanners of one task overlap.
+    bool InsertResult(const CarInfo& carInfo);
 
   Q_SIGNALS:
     // The task list was reopened by RefreshTasks; its rows may all have changed.

@@ -137,14 +137,18 @@ void DataModule::RemoveResult(int idResults) {
         .Run();
 }
 
-void DataModule::InsertResult(const CarInfo& car) {
+bool DataModule::InsertResult(const CarInfo& car) {
+    // One statement, so the check and the insert cannot be told apart by another writer.
     Statement insert(
         database_,
         QStringList{
-            QStringLiteral("INSERT INTO RESULTS (ID, ID_SCHEDULE, FEATURES, DEALER, PRICE, POWER, "
-                           "MILEAGE, FUEL, FIRST_REGISTRATION, TRANSMISSION, CONSTRUCTION_YEAR, "
-                           "ENGINE_CAPACITY, DESCRIPTION, CAR_DESCRIPTION, DAMAGED, PICTURE, "
-                           "CLIMATISATION, DOORS)"),
+            QStringLiteral("MERGE INTO RESULTS R USING RDB$DATABASE"),
+            QStringLiteral("ON (R.ID_SCHEDULE = :ID_SCHEDULE AND R.ID = :ID)"),
+            QStringLiteral(
+                "WHEN NOT MATCHED THEN INSERT (ID, ID_SCHEDULE, FEATURES, DEALER, PRICE, "
+                "POWER, MILEAGE, FUEL, FIRST_REGISTRATION, TRANSMISSION, "
+                "CONSTRUCTION_YEAR, ENGINE_CAPACITY, DESCRIPTION, CAR_DESCRIPTION, "
+                "DAMAGED, PICTURE, CLIMATISATION, DOORS)"),
             QStringLiteral("VALUES "),
             QStringLiteral("(:ID, :ID_SCHEDULE, :FEATURES, :DEALER, :PRICE, :POWER, :MILEAGE, "
                            ":FUEL, :FIRST_REGISTRATION, :TRANSMISSION, :CONSTRUCTION_YEAR, "
@@ -175,6 +179,7 @@ void DataModule::InsertResult(const CarInfo& car) {
         .Bind(QStringLiteral(":CLIMATISATION"), int{car.Climatisation})
         .Bind(QStringLiteral(":DOORS"), int{car.Doors})
         .Run();
+    return insert.Query().numRowsAffected() > 0;
 }
 
 }  // namespace marvolt

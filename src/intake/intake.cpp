@@ -25,9 +25,15 @@ void AfterStore(const DebugLog& log, const char* what, const CarInfo& car, Step 
 }  // namespace
 
 std::shared_future<void> Intake::CarFound(const CarInfo& car) {
-    data_.InsertResult(car);
+    if (!data_.InsertResult(car)) {
+        // Another scanner of the task stored it first (one told to stop finishes its walk):
+        // the listing is known, and announced already.
+        log_.Write("Listing " + std::to_string(car.Id) + " of task " +
+                   std::to_string(car.IdSchedule) + " is stored already");
+        return {};
+    }
     if (onStored_) {
-        AfterStore(log_, "Reloading the results", car, [&] { onStored_(car.IdSchedule); });
+        AfterStore(log_, "Showing", car, [&] { onStored_(car); });
     }
     std::shared_future<void> sending;
     if (dispatch_ != nullptr) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -102,6 +103,44 @@ TEST(TrayProgram, ScansStoresGivesWayToItselfAndEndsWithinASecondOfSigterm) {
         << err.Text().toStdString();
     EXPECT_FALSE(data.Settings().ReadSetting(QStringLiteral("Width")).has_value())
         << "a stop signal ends the program without saving the window's state";
+}
+
+// A start-up error's message box runs a loop of its own; a stop signal must end the program
+// there too, or a desktop session's logout waits for it.
+TEST(TrayProgram, EndsWithinASecondOfSigtermWhileShowingAStartUpError) {
+    QTemporaryDir folder;
+    const QString notADatabase = folder.filePath(QStringLiteral("NOT_A_DATABASE.FDB"));
+    {
+        QFile file(notADatabase);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(16384, 'x'));
+    }
+    const QString ini = folder.filePath(QStringLiteral("marvolt.ini"));
+    WriteDeployment(ini, notADatabase, "http://127.0.0.1:9");
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("MARVOLT_CONFIG"), ini);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=/nonexistent"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(MARVOLT_SCANNER_BINARY), {});
+    ASSERT_TRUE(program.waitForStarted());
+    ErrorLines err(program);
+    ASSERT_TRUE(
+        err.WaitFor(QStringLiteral("Cannot start: "), 1, std::chrono::steady_clock::now() + 60s))
+        << err.Text().toStdString();
+    ASSERT_EQ(program.state(), QProcess::Running) << "the message box waits for the user";
+
+    const auto asked = std::chrono::steady_clock::now();
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000)) << "SIGTERM did not end it";
+    const auto took = std::chrono::steady_clock::now() - asked;
+    EXPECT_LT(took, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                        << " ms";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
 }
 
 }  // namespace

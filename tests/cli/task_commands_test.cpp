@@ -1,5 +1,5 @@
-// `marvolt task add`, run as the built binary on a real database: it stores only what the task
-// editor's controls could hold and refuses everything else as a usage error.
+// `marvolt task add` on a real database, run in-process and as the built binary: it stores only
+// what the task editor's controls could hold and refuses everything else as a usage error.
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/commands.h"
 #include "data/data_module.h"
 #include "data/row_set.h"
 #include "support/temp_database.h"
@@ -29,14 +30,25 @@ constexpr int kDucati = 1098;   // motorcycles only
 constexpr int kBmw = 1042;      // cars and motorcycles
 constexpr int kIveco = 1161;    // trucks only
 
-class TaskAddTest : public ::testing::Test {
+enum class Road { InProcess, Binary };
+
+class TaskAddTest : public ::testing::TestWithParam<Road> {
   protected:
     Outcome TaskAdd(const QStringList& options) {
+        const QStringList arguments = QStringList{QStringLiteral("task"), QStringLiteral("add")} +
+                                      options +
+                                      QStringList{QStringLiteral("--database"), database_.Path()};
+        if (GetParam() == Road::InProcess) {
+            ::testing::internal::CaptureStdout();
+            ::testing::internal::CaptureStderr();
+            const int exitCode = cli::RunCommand(arguments);
+            const std::string out = ::testing::internal::GetCapturedStdout();
+            const std::string err = ::testing::internal::GetCapturedStderr();
+            return {exitCode, QString::fromStdString(out), QString::fromStdString(err)};
+        }
         QProcess process;
         process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-        process.start(QStringLiteral(MARVOLT_BINARY),
-                      QStringList{QStringLiteral("task"), QStringLiteral("add")} + options +
-                          QStringList{QStringLiteral("--database"), database_.Path()});
+        process.start(QStringLiteral(MARVOLT_BINARY), arguments);
         EXPECT_TRUE(process.waitForStarted());
         EXPECT_TRUE(process.waitForFinished(30000));
         return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
@@ -67,7 +79,7 @@ std::string ThisYear(int offset = 0) {
     return std::to_string(QDate::currentDate().year() + offset);
 }
 
-TEST_F(TaskAddTest, RefusesWhatTheEditorCannotHold) {
+TEST_P(TaskAddTest, RefusesWhatTheEditorCannotHold) {
     const struct {
         std::vector<std::string> options;
         const char* named;  // the option the message names
@@ -128,7 +140,7 @@ TEST_F(TaskAddTest, RefusesWhatTheEditorCannotHold) {
     EXPECT_EQ(data.Tasks().RowCount(), 0);
 }
 
-TEST_F(TaskAddTest, StoresTheEditorsExtremes) {
+TEST_P(TaskAddTest, StoresTheEditorsExtremes) {
     // 20 characters in 40 bytes.
     const QString zip = QString::fromStdString(Repeated("\xC3\xBC", 20));
     const Outcome car = TaskAdd({QStringLiteral("--kind=0"),
@@ -228,6 +240,11 @@ TEST_F(TaskAddTest, StoresTheEditorsExtremes) {
     EXPECT_EQ(tasks.Value(row(4), u"REGISTRATION").toString(),
               QString::fromStdString("1900 - " + ThisYear()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Roads, TaskAddTest, ::testing::Values(Road::InProcess, Road::Binary),
+                         [](const ::testing::TestParamInfo<Road>& road) {
+                             return road.param == Road::InProcess ? "InProcess" : "Binary";
+                         });
 
 }  // namespace
 }  // namespace marvolt

@@ -65,7 +65,7 @@ std::string Text(const QSqlRecord& record, const char* column) {
 TEST_F(ResultsTest, InsertResultStoresEveryColumn) {
     const int task = InsertTask({.idMake = MakeId("Audi")});
     const CarInfo car = SampleCar(task, 4711);
-    Data().InsertResult(car);
+    EXPECT_TRUE(Data().InsertResult(car));
 
     const QSqlRecord row = StoredRow(Data(), 4711, task);
     EXPECT_EQ(Text(row, "CAR_DESCRIPTION"), car.CarDescription);
@@ -89,6 +89,22 @@ TEST_F(ResultsTest, InsertResultStoresEveryColumn) {
     const QDateTime added = row.value(QStringLiteral("DATE_ADDED")).toDateTime();
     EXPECT_LE(std::abs(added.secsTo(QDateTime::currentDateTime())), 120);
     EXPECT_TRUE(row.value(QStringLiteral("DELETED")).isNull());
+}
+
+TEST_F(ResultsTest, AListingIsStoredOncePerTaskRemovedOrNot) {
+    const int task = InsertTask({.idMake = MakeId("Audi")});
+    const int other = InsertTask({.idMake = MakeId("Audi")});
+    CarInfo car = SampleCar(task, 4711);
+    ASSERT_TRUE(Data().InsertResult(car));
+    car.Price += 1000;
+    EXPECT_FALSE(Data().InsertResult(car)) << "a second scanner of the task found it too";
+    const QSqlRecord first = StoredRow(Data(), 4711, task);
+    EXPECT_EQ(first.value(QStringLiteral("PRICE")).toInt(), car.Price - 1000) << "left as stored";
+    Data().RemoveResult(first.value(QStringLiteral("ID_RESULTS")).toInt());
+    EXPECT_FALSE(Data().InsertResult(car)) << "a removed card stays known";
+    car.IdSchedule = other;
+    EXPECT_TRUE(Data().InsertResult(car)) << "another task stores the same listing";
+    EXPECT_EQ(QueryValue(QStringLiteral("SELECT COUNT(*) FROM RESULTS")).toInt(), 2);
 }
 
 TEST_F(ResultsTest, MissingPictureAndUnrecognisedCodesStoreEmptyBlobAndZeros) {

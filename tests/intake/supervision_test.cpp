@@ -15,7 +15,7 @@
 #include "intake/intake.h"
 #include "intake/known_ids_reader.h"
 #include "intake/scanner_supervisor.h"
-#include "scanner/hand_over_queue.h"
+#include "support/hand_over_queue.h"
 #include "support/pass_gate.h"
 #include "support/scan_setup.h"
 #include "support/temp_database.h"
@@ -49,7 +49,7 @@ class SupervisionTest : public ::testing::Test {
           supervisor_(handOver_, {site_.BaseUrl(), FastPacing(),
                                   DebugLog([this](std::string_view line) { gate_.OnLog(line); })}),
           intake_(
-              data_, &dispatch_, [this](int idSchedule) { stored_.push_back(idSchedule); },
+              data_, &dispatch_, [this](const CarInfo& car) { stored_.push_back(car.IdSchedule); },
               DebugLog([this](std::string_view line) { gate_.OnLog(line); })) {}
 
     ~SupervisionTest() override {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "scanner/check_thread.h"
-#include "scanner/hand_over_queue.h"
+#include "support/hand_over_queue.h"
 #include "support/pass_gate.h"
 #include "support/test_site.h"
 

@@ -10,8 +10,8 @@
 
 namespace marvolt {
 
-// A hand-over whose owner thread takes the calls in a loop of its own (no event loop):
-// the headless scanning of `marvolt run`.
+// A hand-over whose owner thread takes the calls in a loop of its own, without an event loop:
+// a test decides when its scanners' calls are taken.
 class HandOverQueue : public HandOver {
   public:
     // On the owner's thread: runs the calls waiting now, or waits up to `wait` for one.

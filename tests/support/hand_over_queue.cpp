@@ -1,4 +1,4 @@
-#include "scanner/hand_over_queue.h"
+#include "support/hand_over_queue.h"
 
 namespace marvolt {
 
