@@ -2,7 +2,9 @@
 
 #include <QUuid>
 
+#include "core/debug_log.h"
 #include "data/connection.h"
+#include "data/schema_upgrade.h"
 #include "data/statement.h"
 
 namespace marvolt {
@@ -31,6 +33,8 @@ DataModule::DataModule(const QString& databasePath, Translator translate, QObjec
       translate_(std::move(translate)),
       settings_(database_) {
     try {
+        UpgradeSchema(database_, databasePath, kSchemaVersion,
+                      [](const QString& message) { DebugLog().Write(message.toStdString()); });
         ReopenLookupLists();
         OpenTasks();
     } catch (...) {

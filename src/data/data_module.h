@@ -56,8 +56,9 @@ class DataModule : public QObject {
     Q_OBJECT
 
   public:
-    // Runs the start sequence on the database file at `databasePath`: connect, build the
-    // three lookup lists, open the task list. The results list stays empty until
+    // Runs the start sequence on the database file at `databasePath`: connect, bring an older
+    // schema up to date (UpgradeSchema; what the user should know goes to the debug output),
+    // build the three lookup lists, open the task list. The results list stays empty until
     // ShowResults. Raises DatabaseError (see OpenConnection) when any step fails. Never
     // creates the file.
     explicit DataModule(const QString& databasePath, Translator translate = EnglishText,

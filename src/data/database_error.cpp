@@ -9,7 +9,8 @@ void ThrowDatabaseError(const QSqlError& error) {
     if (text.isEmpty()) {
         text = error.driverText();
     }
-    throw DatabaseError(text.toStdString());
+    // The Firebird driver gives the failure's SQLCODE as its native code.
+    throw DatabaseError(text.toStdString(), error.nativeErrorCode().toInt());
 }
 
 }  // namespace marvolt

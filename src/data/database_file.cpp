@@ -9,6 +9,7 @@
 #include "data/connection.h"
 #include "data/database_error.h"
 #include "data/engine_attachment.h"
+#include "data/schema_upgrade.h"
 #include "data/statement.h"
 #include "db/reference_data.h"
 
@@ -30,10 +31,12 @@ void CreateEmptyDatabase(const QString& path) {
                                        .toStdString());
 }
 
-void FillDatabase(QSqlDatabase& database) {
+void FillDatabase(QSqlDatabase& database, const QString& path, int schemaVersion) {
+    // The first release's schema, then the steps every older database takes.
     for (const auto& sql : SchemaStatements()) {
         Statement(database, FromUtf8(sql)).Run();
     }
+    UpgradeSchema(database, path, schemaVersion);
     // One transaction for the reference rows: a commit per row would sync the disk each time.
     if (!database.transaction()) {
         ThrowDatabaseError(database.lastError());
@@ -66,7 +69,7 @@ void FillDatabase(QSqlDatabase& database) {
 
 }  // namespace
 
-void CreateDatabaseFile(const QString& path) {
+void CreateDatabaseFile(const QString& path, int schemaVersion) {
     if (QFileInfo::exists(path)) {
         throw DatabaseError(
             QStringLiteral("The file \"%1\" already exists; a database is never overwritten.")
@@ -79,7 +82,7 @@ void CreateDatabaseFile(const QString& path) {
     try {
         {
             QSqlDatabase database = OpenConnection(connection, path);
-            FillDatabase(database);
+            FillDatabase(database, path, schemaVersion);
         }
         CloseConnection(connection);
     } catch (...) {

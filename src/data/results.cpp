@@ -4,6 +4,7 @@
 
 #include "core/car_info.h"
 #include "data/data_module.h"
+#include "data/database_error.h"
 #include "data/statement.h"
 
 namespace marvolt {
@@ -177,8 +178,16 @@ bool DataModule::InsertResult(const CarInfo& car) {
         .Bind(QStringLiteral(":PICTURE"), picture)
         .Bind(QStringLiteral(":POWER"), car.Power)
         .Bind(QStringLiteral(":CLIMATISATION"), int{car.Climatisation})
-        .Bind(QStringLiteral(":DOORS"), int{car.Doors})
-        .Run();
+        .Bind(QStringLiteral(":DOORS"), int{car.Doors});
+    try {
+        insert.Run();
+    } catch (const DatabaseError& error) {
+        // Another program's scanner of the task stored it in the meantime.
+        if (error.SqlCode() == kDuplicateKey) {
+            return false;
+        }
+        throw;
+    }
     return insert.Query().numRowsAffected() > 0;
 }
 
