@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     options.hornFile = HornSound::DefaultFile();
     options.editTask = [&](QWidget* parent, std::optional<int> idSchedule) {
         TaskEditor editor(
-            data->Database(),
+            *data,
             [&](const QString& title, const QString& text) { prompter.Error(parent, title, text); },
             parent);
         if (idSchedule) {

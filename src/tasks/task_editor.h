@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QDialog>
-#include <QSqlDatabase>
 #include <functional>
 #include <memory>
 
 namespace marvolt {
+
+class DataModule;
 
 // The modal dialog in which the user creates a search task or changes one. exec() returns
 // Accepted only after the task was stored; every write is committed when it is made. Cancel,
@@ -21,7 +22,7 @@ class TaskEditor : public QDialog {
     // Prepares a new task: the lists filled, the car makes and the first make's models
     // loaded. Raises DatabaseError when they cannot be read. Errors of the save and the
     // refusal of a task without a make go to `reportError`, by default a critical message box.
-    explicit TaskEditor(QSqlDatabase database, ErrorReporter reportError = {},
+    explicit TaskEditor(DataModule& data, ErrorReporter reportError = {},
                         QWidget* parent = nullptr);
     ~TaskEditor() override;
 
@@ -46,7 +47,7 @@ class TaskEditor : public QDialog {
     void edZIPChange();
     void btnOKClick();
 
-    QSqlDatabase database_;
+    DataModule& data_;
     ErrorReporter reportError_;
     int taskId_ = 0;
     std::unique_ptr<Controls> ui_;

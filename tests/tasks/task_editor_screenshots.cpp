@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
 
     const marvolt::test::TempDatabase database;
     marvolt::DataModule data(database.Path());
-    marvolt::TaskEditor editor(data.Database(), [](const QString&, const QString& text) {
+    marvolt::TaskEditor editor(data, [](const QString&, const QString& text) {
         std::fprintf(stderr, "%s\n", qPrintable(text));
     });
     // A task as a user might set it up, so every kind of control shows a value.

@@ -102,7 +102,7 @@ class TaskEditorTest : public ::testing::Test {
     // An editor whose error boxes are recorded instead of shown.
     std::unique_ptr<TaskEditor> Editor() {
         auto editor = std::make_unique<TaskEditor>(
-            data_->Database(), [this](const QString&, const QString& text) { errors_ << text; });
+            *data_, [this](const QString&, const QString& text) { errors_ << text; });
         editor->show();
         return editor;
     }
