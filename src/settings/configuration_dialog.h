@@ -2,7 +2,9 @@
 
 #include <QDialog>
 #include <memory>
+#include <optional>
 
+#include "channels/configuration_settings.h"
 #include "core/deployment_config.h"
 #include "settings/notice.h"
 
@@ -42,14 +44,16 @@ class ConfigurationDialog : public QDialog {
 
   protected:
     void changeEvent(QEvent* event) override;
+    // Reports a stored e-mail port that is not a port, once the dialog is shown.
+    void showEvent(QShowEvent* event) override;
 
   private:
     struct GatewayLink;
 
     void BuildLayout();
     void RetranslateUi();
-    void ReadSettings();
-    void PreselectLanguage();
+    void ShowSettings();
+    ConfigurationSettings ShownSettings() const;
 
     void OkClicked();
     void ApplyAutostart();
@@ -70,6 +74,10 @@ class ConfigurationDialog : public QDialog {
     ShowNotice showNotice_;
     const QString mailCaFile_;  // whom the test e-mail's TLS trusts, as the program's e-mail
     std::shared_ptr<GatewayLink> gateway_;
+    // The stored port text while it is not a port and the user has not changed the port box:
+    // OK then leaves it stored as it is.
+    std::optional<QString> invalidPort_;
+    bool portReported_ = false;
     int runningJobs_ = 0;
 
     QTabWidget* pcConfiguration_ = nullptr;

@@ -60,20 +60,6 @@ Widget* Child(QWidget& dialog, const char* name) {
     return widget;
 }
 
-// An SMTP test server on a port the dialog's port box can hold (0 to 9999).
-std::unique_ptr<test::SmtpTestServer> SmtpServerBelow10000(QStringList options) {
-    std::unique_ptr<test::SmtpTestServer> server;
-    for (int port = 2000 + static_cast<int>(QCoreApplication::applicationPid() % 7000);
-         port <= 9999; port += 97) {
-        server = std::make_unique<test::SmtpTestServer>(
-            options + QStringList{QStringLiteral("--port"), QString::number(port)});
-        if (server->Error().isEmpty()) {
-            break;
-        }
-    }
-    return server;
-}
-
 class ConfigurationDialogTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -175,8 +161,8 @@ TEST_F(ConfigurationDialogTest, AnEmptyTableShowsTheExamplesAndOkStoresThemAsSho
     }
     auto* port = Child<QSpinBox>(*dialog, "seEmailPort");
     EXPECT_EQ(port->value(), 25);
-    EXPECT_EQ(port->minimum(), 0);
-    EXPECT_EQ(port->maximum(), 9999);
+    EXPECT_EQ(port->minimum(), 1);
+    EXPECT_EQ(port->maximum(), 65535);
     EXPECT_FALSE(Child<QCheckBox>(*dialog, "cbxSSL")->isChecked());
     EXPECT_EQ(Child<QComboBox>(*dialog, "cbLanguage")->currentText(), QStringLiteral("English"));
     auto* balance = Child<QLabel>(*dialog, "lblSMSLeft");
@@ -250,6 +236,66 @@ TEST_F(ConfigurationDialogTest, SslSetsThePortButTheStoredPortWins) {
     auto dialog = Open();
     EXPECT_TRUE(Child<QCheckBox>(*dialog, "cbxSSL")->isChecked());
     EXPECT_EQ(Child<QSpinBox>(*dialog, "seEmailPort")->value(), 2525);
+}
+
+TEST_F(ConfigurationDialogTest, AnyPortIsShownAndStoredAsItIs) {
+    data_.Settings().WriteSetting(keys::kEmailPort, 10025);
+    {
+        auto dialog = Open();
+        EXPECT_EQ(Child<QSpinBox>(*dialog, "seEmailPort")->value(), 10025);
+        Child<QPushButton>(*dialog, "btnOK")->click();
+    }
+    EXPECT_EQ(Stored(keys::kEmailPort), QStringLiteral("10025"));
+    {
+        auto dialog = Open();
+        Child<QSpinBox>(*dialog, "seEmailPort")->setValue(65535);
+        Child<QPushButton>(*dialog, "btnOK")->click();
+    }
+    EXPECT_EQ(Stored(keys::kEmailPort), QStringLiteral("65535"));
+    EXPECT_TRUE(notices_.empty());
+}
+
+// A stored port that is no port is said when the dialog opens, and stays stored until the user
+// changes the port.
+TEST_F(ConfigurationDialogTest, AStoredPortThatIsNoPortIsReportedAndKeptUntilChanged) {
+    for (const QString& stored :
+         {QStringLiteral("0"), QStringLiteral("70000"), QStringLiteral("twenty-five")}) {
+        SCOPED_TRACE(stored.toStdString());
+        data_.Settings().WriteSetting(keys::kEmailSsl, false);
+        data_.Settings().WriteSetting(keys::kEmailPort, stored);
+        notices_.clear();
+        {
+            auto dialog = Open();
+            ASSERT_TRUE(test::PumpUntil([this] { return !notices_.empty(); }));
+            ASSERT_EQ(notices_.size(), 1u);
+            EXPECT_EQ(notices_[0].icon, Notice::Icon::Error);
+            EXPECT_EQ(notices_[0].caption, QGuiApplication::applicationDisplayName());
+            EXPECT_TRUE(notices_[0].text.contains(u'"' + stored + u'"'))
+                << notices_[0].text.toStdString();
+            EXPECT_EQ(Child<QSpinBox>(*dialog, "seEmailPort")->value(), 25);
+            Child<QLineEdit>(*dialog, "edEmailServer")->setText(QStringLiteral("mail.example.org"));
+            Child<QPushButton>(*dialog, "btnOK")->click();
+            EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        }
+        EXPECT_EQ(Stored(keys::kEmailPort), stored);
+        EXPECT_EQ(Stored(keys::kEmailServer), QStringLiteral("mail.example.org"));
+        EXPECT_EQ(notices_.size(), 1u) << "said once";
+
+        // The SSL box changes the port as well.
+        for (const bool typed : {true, false}) {
+            data_.Settings().WriteSetting(keys::kEmailSsl, false);
+            data_.Settings().WriteSetting(keys::kEmailPort, stored);
+            auto dialog = Open();
+            if (typed) {
+                Child<QSpinBox>(*dialog, "seEmailPort")->setValue(587);
+            } else {
+                Child<QCheckBox>(*dialog, "cbxSSL")->click();
+            }
+            Child<QPushButton>(*dialog, "btnOK")->click();
+            EXPECT_EQ(Stored(keys::kEmailPort),
+                      typed ? QStringLiteral("587") : QStringLiteral("465"));
+        }
+    }
 }
 
 TEST_F(ConfigurationDialogTest, TheMenuInsertsAtTheCaretOnlyInATemplateBox) {
@@ -525,12 +571,11 @@ TEST_F(ConfigurationDialogTest, AnUnreachableGatewayShowsTheErrorAndLeavesZero) 
 }
 
 TEST_F(ConfigurationDialogTest, TheTestMailGoesWithTheUnsavedValues) {
-    const auto server =
-        SmtpServerBelow10000({QStringLiteral("--refuse"), QStringLiteral("nobody@example.com")});
-    ASSERT_SERVER_UP(*server);
+    test::SmtpTestServer server({QStringLiteral("--refuse"), QStringLiteral("nobody@example.com")});
+    ASSERT_SERVER_UP(server);
     auto dialog = Open();
     Child<QLineEdit>(*dialog, "edEmailServer")->setText(QStringLiteral("127.0.0.1"));
-    Child<QSpinBox>(*dialog, "seEmailPort")->setValue(server->Port());
+    Child<QSpinBox>(*dialog, "seEmailPort")->setValue(server.Port());
     Child<QLineEdit>(*dialog, "edEmailLogin")->clear();
     Child<QLineEdit>(*dialog, "edEmailRecipient")->setText(QStringLiteral("anna@example.com"));
     Child<QPlainTextEdit>(*dialog, "memEmailNotificationFormat")
@@ -540,7 +585,7 @@ TEST_F(ConfigurationDialogTest, TheTestMailGoesWithTheUnsavedValues) {
     ASSERT_EQ(notices_.size(), 1u);
     EXPECT_EQ(notices_[0], (Notice{Notice::Icon::Information, QStringLiteral("E-mail"),
                                    QStringLiteral("Message sent")}));
-    const auto events = server->EventsUntilMessage();
+    const auto events = server.EventsUntilMessage();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().value(QStringLiteral("body")).toString(),
               QStringLiteral("Found BMW 325 Ci for %PRICE%\n"));
@@ -556,30 +601,30 @@ TEST_F(ConfigurationDialogTest, TheTestMailGoesWithTheUnsavedValues) {
 }
 
 TEST_F(ConfigurationDialogTest, TheTestMailTrustsTheAuthorityOfTheDeployment) {
-    const auto server = SmtpServerBelow10000(test::TlsOptions() << QStringLiteral("--starttls"));
-    ASSERT_SERVER_UP(*server);
+    test::SmtpTestServer server(test::TlsOptions() << QStringLiteral("--starttls"));
+    ASSERT_SERVER_UP(server);
     deployment_.mailCaFile = test::TestCertificate::Get().CertFile();
     auto dialog = Open();
     Child<QLineEdit>(*dialog, "edEmailServer")->setText(QStringLiteral("127.0.0.1"));
     Child<QCheckBox>(*dialog, "cbxSSL")->setChecked(true);
-    Child<QSpinBox>(*dialog, "seEmailPort")->setValue(server->Port());
+    Child<QSpinBox>(*dialog, "seEmailPort")->setValue(server.Port());
     Child<QLineEdit>(*dialog, "edEmailLogin")->clear();
     Child<QLineEdit>(*dialog, "edEmailRecipient")->setText(QStringLiteral("anna@example.com"));
     Child<QPushButton>(*dialog, "btnSendTestEmail")->click();
     ASSERT_TRUE(WaitIdle(*dialog));
     ASSERT_EQ(notices_.size(), 1u);
     EXPECT_EQ(notices_[0].text, QStringLiteral("Message sent"));
-    const auto events = server->EventsUntilMessage();
+    const auto events = server.EventsUntilMessage();
     ASSERT_FALSE(events.empty());
     EXPECT_TRUE(events.back().value(QStringLiteral("tls")).toBool());
 }
 
 TEST_F(ConfigurationDialogTest, TheWindowRespondsWhileWaitingAndMayCloseFirst) {
-    const auto silent = SmtpServerBelow10000({QStringLiteral("--silent")});
-    ASSERT_SERVER_UP(*silent);
+    test::SmtpTestServer silent({QStringLiteral("--silent")});
+    ASSERT_SERVER_UP(silent);
     auto dialog = Open();
     Child<QLineEdit>(*dialog, "edEmailServer")->setText(QStringLiteral("127.0.0.1"));
-    Child<QSpinBox>(*dialog, "seEmailPort")->setValue(silent->Port());
+    Child<QSpinBox>(*dialog, "seEmailPort")->setValue(silent.Port());
     Child<QLineEdit>(*dialog, "edEmailRecipient")->setText(QStringLiteral("anna@example.com"));
     simulator_->SetFault(sim::RequestKind::Gateway, sim::Fault::Delay, {0.0, 1});
 
