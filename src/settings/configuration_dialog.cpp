@@ -22,6 +22,7 @@
 #include "channels/configuration_settings.h"
 #include "channels/sms_gateway.h"
 #include "channels/test_mail.h"
+#include "core/prompter.h"
 #include "net/http_client.h"
 #include "settings/autostart.h"
 #include "settings/background_job.h"
@@ -69,13 +70,13 @@ struct ConfigurationDialog::GatewayLink {
 };
 
 ConfigurationDialog::ConfigurationDialog(SettingsStore& settings, Translation& translation,
-                                         const DeploymentConfig& config, ShowNotice showNotice,
+                                         const DeploymentConfig& config, Prompter& prompter,
                                          QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       settings_(settings),
       translation_(translation),
-      showNotice_(std::move(showNotice)),
+      prompter_(prompter),
       mailCaFile_(config.mailCaFile),
       gateway_(std::make_shared<GatewayLink>(SmsGateway::FromDeployment(config))) {
     setObjectName(QStringLiteral("frmConfiguration"));
@@ -473,10 +474,11 @@ void ConfigurationDialog::TestSmsClicked() {
             }
             const SmsTestOutcome& outcome = *answer.value;
             if (!outcome.message.isEmpty()) {
-                const Notice::Icon icon = outcome.result == SmsResult::Sent
-                                              ? Notice::Icon::Information
-                                              : Notice::Icon::Error;
-                showNotice_(this, {icon, QStringLiteral("SMS"), outcome.message});
+                if (outcome.result == SmsResult::Sent) {
+                    prompter_.Information(this, QStringLiteral("SMS"), outcome.message);
+                } else {
+                    prompter_.Error(this, QStringLiteral("SMS"), outcome.message);
+                }
             }
             if (outcome.balance) {
                 lblSmsLeft_->setText(*outcome.balance);
@@ -498,11 +500,9 @@ void ConfigurationDialog::SendTestEmailClicked() {
             JobEnded();
             btnSendTestEmail_->setEnabled(true);
             if (outcome.sent) {
-                showNotice_(this,
-                            {Notice::Icon::Information, QStringLiteral("E-mail"), outcome.message});
+                prompter_.Information(this, QStringLiteral("E-mail"), outcome.message);
             } else {
-                showNotice_(this, {Notice::Icon::None, QGuiApplication::applicationDisplayName(),
-                                   outcome.message});
+                prompter_.Message(this, QGuiApplication::applicationDisplayName(), outcome.message);
             }
         });
 }
@@ -520,7 +520,7 @@ void ConfigurationDialog::JobEnded() {
 }
 
 void ConfigurationDialog::ShowFailure(const QString& message) {
-    showNotice_(this, {Notice::Icon::Error, QGuiApplication::applicationDisplayName(), message});
+    prompter_.Error(this, QGuiApplication::applicationDisplayName(), message);
 }
 
 }  // namespace marvolt

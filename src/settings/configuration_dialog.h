@@ -6,7 +6,6 @@
 
 #include "channels/configuration_settings.h"
 #include "core/deployment_config.h"
-#include "settings/notice.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,6 +20,7 @@ class QTabWidget;
 
 namespace marvolt {
 
+class Prompter;
 class SettingsStore;
 class Translation;
 
@@ -36,9 +36,9 @@ class ConfigurationDialog : public QDialog {
 
   public:
     // Raises DatabaseError or ConversionError when the settings cannot be read. The balance is
-    // asked for at once, off the UI thread.
+    // asked for at once, off the UI thread. Messages go to `prompter`.
     ConfigurationDialog(SettingsStore& settings, Translation& translation,
-                        const DeploymentConfig& config, ShowNotice showNotice = ShowMessageBox,
+                        const DeploymentConfig& config, Prompter& prompter,
                         QWidget* parent = nullptr);
     ~ConfigurationDialog() override;
 
@@ -71,7 +71,7 @@ class ConfigurationDialog : public QDialog {
 
     SettingsStore& settings_;
     Translation& translation_;
-    ShowNotice showNotice_;
+    Prompter& prompter_;
     const QString mailCaFile_;  // whom the test e-mail's TLS trusts, as the program's e-mail
     std::shared_ptr<GatewayLink> gateway_;
     // The stored port text while it is not a port and the user has not changed the port box:

@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -23,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/prompter.h"
 #include "core/translator.h"
 #include "data/data_module.h"
 #include "data/database_error.h"
@@ -247,17 +247,9 @@ TaskEditor::Controls::Controls(QDialog* dialog) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-TaskEditor::TaskEditor(DataModule& data, ErrorReporter reportError, QWidget* parent)
-    : QDialog(parent),
-      data_(data),
-      reportError_(std::move(reportError)),
-      ui_(std::make_unique<Controls>(this)) {
+TaskEditor::TaskEditor(DataModule& data, Prompter& prompter, QWidget* parent)
+    : QDialog(parent), data_(data), prompter_(prompter), ui_(std::make_unique<Controls>(this)) {
     setObjectName(QStringLiteral("TaskEditor"));
-    if (!reportError_) {
-        reportError_ = [this](const QString& title, const QString& text) {
-            QMessageBox::critical(this, title, text);
-        };
-    }
     Retranslate();  // also fills the translated lists
 
     // A change made by the user runs its handler; a failure there must not escape into
@@ -267,8 +259,8 @@ TaskEditor::TaskEditor(DataModule& data, ErrorReporter reportError, QWidget* par
             try {
                 (this->*handler)();
             } catch (const DatabaseError& error) {
-                reportError_(QGuiApplication::applicationDisplayName(),
-                             QString::fromUtf8(error.what()));
+                prompter_.Error(this, QGuiApplication::applicationDisplayName(),
+                                QString::fromUtf8(error.what()));
             }
         };
     };
@@ -446,8 +438,9 @@ void TaskEditor::LoadTask(int idSchedule) {
 
 void TaskEditor::btnOKClick() {
     if (ui_->cbMake->currentIndex() < 0) {
-        reportError_(windowTitle(), tr("No make is offered for this kind of vehicle, so the task "
-                                       "cannot be saved. Choose another kind."));
+        prompter_.Error(this, windowTitle(),
+                        tr("No make is offered for this kind of vehicle, so the task "
+                           "cannot be saved. Choose another kind."));
         return;
     }
     TaskValues values;
@@ -484,7 +477,8 @@ void TaskEditor::btnOKClick() {
         taskId_ = SaveTask(data_.Database(), record);
     } catch (const DatabaseError& error) {
         // Nothing was stored; the dialog stays open so the user can try again or cancel.
-        reportError_(QGuiApplication::applicationDisplayName(), QString::fromUtf8(error.what()));
+        prompter_.Error(this, QGuiApplication::applicationDisplayName(),
+                        QString::fromUtf8(error.what()));
         return;
     }
     accept();
