@@ -22,13 +22,13 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/prompter.h"
 #include "app/results_view.h"
 #include "data/data_module.h"
 #include "data/settings_keys.h"
 #include "data/task_store.h"
 #include "support/notification_service.h"
 #include "support/private_desktop.h"
+#include "support/scripted_prompter.h"
 #include "support/temp_database.h"
 #include "support/test_site.h"
 
@@ -37,28 +37,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
-
-// A message box would stop the measurement: each one is printed, none waits for an answer.
-class PrintedBoxes : public Prompter {
-  public:
-    bool Question(QWidget*, const QString& caption, const QString& text) override {
-        Print(caption, text);
-        return false;
-    }
-    void Error(QWidget*, const QString& caption, const QString& text) override {
-        Print(caption, text);
-    }
-    void Information(QWidget*, const QString& caption, const QString& text) override {
-        Print(caption, text);
-    }
-    int count = 0;
-
-  private:
-    void Print(const QString& caption, const QString& text) {
-        ++count;
-        std::fprintf(stderr, "message box: %s: %s\n", qPrintable(caption), qPrintable(text));
-    }
-};
 
 struct Listing {
     Clock::time_point published;
@@ -113,7 +91,8 @@ int Run(int listingCount, double meanGapSeconds) {
             ++passes;
         }
     });
-    PrintedBoxes prompter;
+    // A message box would stop the measurement: each one is recorded, none waits for an answer.
+    test::ScriptedPrompter prompter;
     MainWindow window(data, prompter, options);
     ResultsView& cards = *window.ResultCards();
 
@@ -189,9 +168,13 @@ int Run(int listingCount, double meanGapSeconds) {
         toCard.push_back(Seconds(*listing.card - listing.published).count());
         toBalloon.push_back(Seconds(*listing.balloon - listing.published).count());
     }
-    if (toCard.empty() || missing > 0 || prompter.count > 0) {
-        std::fprintf(stderr, "%d of %zu listings not seen through, %d message boxes\n", missing,
-                     listings.size(), prompter.count);
+    for (const auto& box : prompter.boxes) {
+        std::fprintf(stderr, "message box: %s: %s\n", qPrintable(box.caption),
+                     qPrintable(box.text));
+    }
+    if (toCard.empty() || missing > 0 || !prompter.boxes.empty()) {
+        std::fprintf(stderr, "%d of %zu listings not seen through, %zu message boxes\n", missing,
+                     listings.size(), prompter.boxes.size());
         return 2;
     }
     const bool cardsMet = Report("card", toCard);

@@ -83,18 +83,14 @@ int main(int argc, char** argv) {
     options.balloons = Balloons::Available();
     options.hornFile = HornSound::DefaultFile();
     options.editTask = [&](QWidget* parent, std::optional<int> idSchedule) {
-        TaskEditor editor(
-            data->Database(),
-            [&](const QString& title, const QString& text) { prompter.Error(parent, title, text); },
-            parent);
+        TaskEditor editor(*data, prompter, parent);
         if (idSchedule) {
             editor.LoadTask(*idSchedule);
         }
         return editor.exec() == QDialog::Accepted;
     };
     options.configure = [&](QWidget* parent) {
-        ConfigurationDialog dialog(data->Settings(), translation, options.config, ShowMessageBox,
-                                   parent);
+        ConfigurationDialog dialog(data->Settings(), translation, options.config, prompter, parent);
         return dialog.exec() == QDialog::Accepted;
     };
     options.switchLanguage = [&](const QString& code) { translation.Switch(code); };

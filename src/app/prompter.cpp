@@ -17,4 +17,9 @@ void MessageBoxPrompter::Information(QWidget* parent, const QString& caption, co
     QMessageBox::information(parent, caption, text);
 }
 
+void MessageBoxPrompter::Message(QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
 }  // namespace marvolt

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "channels/mail_settings.h"
+#include "channels/configuration_settings.h"
 #include "channels/notification_template.h"
 #include "core/car_info.h"
 #include "data/settings_keys.h"
@@ -78,10 +78,10 @@ PreparedNotification NotificationChannels::Prepare(const CarInfo& car) const {
     }
     if (emailEnabled_) {
         prepared.channels.push_back(Guarded(translate_, [&]() -> PreparedChannel {
-            const QString body = FormatNotificationText(
-                LoadNotificationTemplate(settings_, keys::kEmailNotificationFormat, translate_),
-                car, translate_);
-            MailSettings mail = MailSettings::Read(settings_);
+            const ConfigurationSettings stored = ConfigurationSettings::Read(
+                settings_, ConfigurationSettings::Defaults::Used, translate_);
+            const QString body = FormatNotificationText(stored.emailTemplate, car, translate_);
+            MailSettings mail = stored.Mail();
             mail.caFile = config_.mailCaFile;
             return MakeNotificationMail(mail, body, translate_);
         }));

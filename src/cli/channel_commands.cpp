@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "channels/mail_settings.h"
+#include "channels/configuration_settings.h"
 #include "channels/notification_template.h"
 #include "channels/sms_gateway.h"
 #include "channels/test_mail.h"
@@ -93,7 +93,8 @@ int TestMail(const QStringList& arguments) {
     }
 
     DataModule data(DatabasePath(parser));
-    MailSettings settings = MailSettings::Read(data.Settings());
+    MailSettings settings =
+        ConfigurationSettings::Read(data.Settings(), ConfigurationSettings::Defaults::Used).Mail();
     settings.caFile = DeploymentConfig::Load().mailCaFile;
     const auto override = [&parser](const QCommandLineOption& option, QString& value) {
         if (parser.isSet(option)) {

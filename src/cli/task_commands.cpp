@@ -6,6 +6,7 @@
 #include "cli/options.h"
 #include "cli/task_options.h"
 #include "data/data_module.h"
+#include "data/makes_and_models.h"
 #include "data/task_mapping.h"
 #include "data/task_store.h"
 

@@ -32,6 +32,8 @@ struct TaskValues {
     std::int32_t mileageTo = 0;
     std::int32_t registrationFrom = 0;
     std::int32_t registrationTo = 0;
+
+    bool operator==(const TaskValues&) const = default;
 };
 
 }  // namespace marvolt

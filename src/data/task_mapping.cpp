@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "data/row_set.h"
-#include "data/statement.h"
 
 namespace marvolt {
 
@@ -19,11 +18,6 @@ std::string TextOf(const RowSet& tasks, int row, QStringView column) {
 
 std::optional<int> AnyAsNull(int code) {
     return code == 0 ? std::nullopt : std::optional<int>(code);
-}
-
-bool CountsAny(Statement& query) {
-    query.Run();
-    return query.Next() && query.Value(0).toInt() > 0;
 }
 
 }  // namespace
@@ -89,27 +83,6 @@ TaskRecord TaskRecordOf(const TaskValues& values, bool active) {
     task.zip = QString::fromStdString(values.zip);
     task.radius = values.radius;
     return task;
-}
-
-bool MakeOfferedForKind(const QSqlDatabase& database, int vehicleKind, int idMake) {
-    static const char* const kKindColumn[] = {"CARS", "MOTORCYCLES", "TRUCKS"};
-    if (vehicleKind < 0 || vehicleKind > 2) {
-        return false;
-    }
-    // The column name comes from the fixed table above, never from outside.
-    Statement query(database, QStringLiteral("SELECT COUNT(*) FROM MAKE WHERE ID = :ID AND %1 = 1")
-                                  .arg(QLatin1String(kKindColumn[vehicleKind])));
-    query.Bind(QStringLiteral(":ID"), idMake);
-    return CountsAny(query);
-}
-
-bool ModelOfMake(const QSqlDatabase& database, int idModel, int idMake) {
-    Statement query(
-        database,
-        QStringLiteral(
-            "SELECT COUNT(*) FROM MODEL WHERE ID = :ID AND ID_MAKE = :ID_MAKE AND KIND = 0"));
-    query.Bind(QStringLiteral(":ID"), idModel).Bind(QStringLiteral(":ID_MAKE"), idMake);
-    return CountsAny(query);
 }
 
 }  // namespace marvolt

@@ -2,7 +2,9 @@
 
 #include <QSqlQuery>
 
+#include "data/row_set.h"
 #include "data/statement.h"
+#include "data/task_mapping.h"
 
 namespace marvolt {
 
@@ -84,6 +86,17 @@ int SaveTask(const QSqlDatabase& database, const TaskRecord& task) {
         return task.idSchedule;
     }
     return save.Next() ? save.Value(0).toInt() : 0;
+}
+
+std::optional<StoredTask> ReadTask(const QSqlDatabase& database, int idSchedule) {
+    Statement query(database,
+                    QStringLiteral("SELECT * FROM SCHEDULE WHERE ID_SCHEDULE=:ID_SCHEDULE"));
+    query.Bind(QStringLiteral(":ID_SCHEDULE"), idSchedule).Run();
+    const RowSet rows = RowSet::Fetch(query.Query());
+    if (rows.RowCount() == 0) {
+        return std::nullopt;
+    }
+    return StoredTask{TaskValuesOfRow(rows, 0), rows.Value(0, u"TASK_ACTIVE").toInt() == 1};
 }
 
 bool SetTaskActive(const QSqlDatabase& database, int idSchedule, bool active) {

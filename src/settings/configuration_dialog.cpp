@@ -19,12 +19,10 @@
 #include <mutex>
 #include <optional>
 
-#include "channels/mail_settings.h"
-#include "channels/notification_template.h"
+#include "channels/configuration_settings.h"
 #include "channels/sms_gateway.h"
 #include "channels/test_mail.h"
-#include "data/settings_keys.h"
-#include "data/settings_store.h"
+#include "core/prompter.h"
 #include "net/http_client.h"
 #include "settings/autostart.h"
 #include "settings/background_job.h"
@@ -35,12 +33,6 @@
 namespace marvolt {
 
 namespace {
-
-// What the boxes show while their key is missing.
-const QString kExamplePhoneNumber = QStringLiteral("+48123456789");
-const QString kExampleServer = QStringLiteral("smtp.example.com");
-const QString kExampleLogin = QStringLiteral("john.smith");
-const QString kExampleSender = QStringLiteral("john.smith@example.com");
 
 constexpr int kPortSsl = 465;
 constexpr int kPortPlain = 25;
@@ -78,21 +70,22 @@ struct ConfigurationDialog::GatewayLink {
 };
 
 ConfigurationDialog::ConfigurationDialog(SettingsStore& settings, Translation& translation,
-                                         const DeploymentConfig& config, ShowNotice showNotice,
+                                         const DeploymentConfig& config, Prompter& prompter,
                                          QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       settings_(settings),
       translation_(translation),
-      showNotice_(std::move(showNotice)),
+      prompter_(prompter),
       mailCaFile_(config.mailCaFile),
       gateway_(std::make_shared<GatewayLink>(SmsGateway::FromDeployment(config))) {
     setObjectName(QStringLiteral("frmConfiguration"));
     setModal(true);
     BuildLayout();
     RetranslateUi();
-    ReadSettings();
-    PreselectLanguage();
+    ShowSettings();
+    // Only the user's own changes count, not the stored port shown above.
+    connect(seEmailPort_, &QSpinBox::valueChanged, this, [this] { invalidPort_.reset(); });
     QueryBalance();
 }
 
@@ -183,7 +176,7 @@ void ConfigurationDialog::BuildLayout() {
     edEmailServer_ = LineEdit("edEmailServer", 200);
     seEmailPort_ = new QSpinBox;
     seEmailPort_->setObjectName(QStringLiteral("seEmailPort"));
-    seEmailPort_->setRange(0, 9999);
+    seEmailPort_->setRange(kMinSmtpPort, kMaxSmtpPort);
     seEmailPort_->setValue(kPortPlain);
     cbxSsl_ = new QCheckBox;
     cbxSsl_->setObjectName(QStringLiteral("cbxSSL"));
@@ -315,51 +308,72 @@ void ConfigurationDialog::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
 }
 
-void ConfigurationDialog::ReadSettings() {
-    const Translator translate = translation_.AsTranslator();
-    edPhoneNumber_->setText(settings_.ReadSettingText(keys::kPhoneNumber, kExamplePhoneNumber));
-    memSmsFormat_->setPlainText(
-        LoadNotificationTemplate(settings_, keys::kSmsNotificationFormat, translate));
-    memTrayFormat_->setPlainText(
-        LoadNotificationTemplate(settings_, keys::kTrayNotificationFormat, translate));
-    memEmailFormat_->setPlainText(
-        LoadNotificationTemplate(settings_, keys::kEmailNotificationFormat, translate));
-    edEmailServer_->setText(settings_.ReadSettingText(keys::kEmailServer, kExampleServer));
+void ConfigurationDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!portReported_ && invalidPort_) {
+        portReported_ = true;
+        // Once the dialog is on the screen, so the message stands over it.
+        QMetaObject::invokeMethod(
+            this,
+            [this, stored = *invalidPort_] {
+                ShowFailure(tr("The stored e-mail port \"%1\" is not a port from %2 to %3, so %4 "
+                               "is shown instead. The stored value is kept unless you change "
+                               "the port.")
+                                .arg(stored, QString::number(kMinSmtpPort),
+                                     QString::number(kMaxSmtpPort),
+                                     QString::number(seEmailPort_->value())));
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void ConfigurationDialog::ShowSettings() {
+    const ConfigurationSettings stored = ConfigurationSettings::Read(
+        settings_, ConfigurationSettings::Defaults::Shown, translation_.AsTranslator());
+    edPhoneNumber_->setText(stored.phoneNumber);
+    memSmsFormat_->setPlainText(stored.smsTemplate);
+    memTrayFormat_->setPlainText(stored.trayTemplate);
+    memEmailFormat_->setPlainText(stored.emailTemplate);
+    edEmailServer_->setText(stored.mail.server);
     // The SSL box first: switching it sets the port, and the stored port must win.
-    cbxSsl_->setChecked(settings_.ReadSettingBoolean(keys::kEmailSsl, false));
-    seEmailPort_->setValue(settings_.ReadSettingInteger(keys::kEmailPort, kDefaultSmtpPort));
-    edEmailLogin_->setText(settings_.ReadSettingText(keys::kEmailLogin, kExampleLogin));
-    edEmailPassword_->setText(settings_.ReadSettingText(keys::kEmailPassword, QString()));
-    edEmailRecipient_->setText(settings_.ReadSettingText(keys::kEmailRecipient, QString()));
-    edEmailSenderEmail_->setText(
-        settings_.ReadSettingText(keys::kEmailSenderEmail, kExampleSender));
+    cbxSsl_->setChecked(stored.mail.useSsl);
+    seEmailPort_->setValue(stored.mail.port);
+    invalidPort_ = stored.invalidPort;
+    edEmailLogin_->setText(stored.mail.login);
+    edEmailPassword_->setText(stored.mail.password);
+    edEmailRecipient_->setText(stored.mail.recipient);
+    edEmailSenderEmail_->setText(stored.mail.senderEmail);
+    const std::optional<Language> language =
+        ListedLanguage(stored.language.value_or(translation_.CurrentCode()));
+    cbLanguage_->setCurrentIndex(
+        language ? cbLanguage_->findData(QString::fromLatin1(language->code)) : -1);
     cbxAutostart_->setChecked(AutostartEnabled());
 }
 
-void ConfigurationDialog::PreselectLanguage() {
-    const QString code =
-        settings_.ReadSetting(keys::kLanguage).value_or(translation_.CurrentCode());
-    const std::optional<Language> language = ListedLanguage(code);
-    cbLanguage_->setCurrentIndex(
-        language ? cbLanguage_->findData(QString::fromLatin1(language->code)) : -1);
+ConfigurationSettings ConfigurationDialog::ShownSettings() const {
+    ConfigurationSettings shown;
+    shown.phoneNumber = edPhoneNumber_->text();
+    shown.smsTemplate = memSmsFormat_->toPlainText();
+    shown.trayTemplate = memTrayFormat_->toPlainText();
+    shown.emailTemplate = memEmailFormat_->toPlainText();
+    shown.mail.server = edEmailServer_->text();
+    shown.mail.port = seEmailPort_->value();
+    shown.invalidPort = invalidPort_;
+    shown.mail.useSsl = cbxSsl_->isChecked();
+    shown.mail.login = edEmailLogin_->text();
+    shown.mail.password = edEmailPassword_->text();
+    shown.mail.recipient = edEmailRecipient_->text();
+    shown.mail.senderEmail = edEmailSenderEmail_->text();
+    shown.mail.caFile = mailCaFile_;
+    if (cbLanguage_->currentIndex() >= 0) {
+        shown.language = ShortLanguageCode(translation_.CurrentCode());
+    }
+    return shown;
 }
 
 void ConfigurationDialog::OkClicked() {
     try {
-        settings_.WriteSetting(keys::kPhoneNumber, edPhoneNumber_->text());
-        settings_.WriteSetting(keys::kSmsNotificationFormat, memSmsFormat_->toPlainText());
-        settings_.WriteSetting(keys::kTrayNotificationFormat, memTrayFormat_->toPlainText());
-        settings_.WriteSetting(keys::kEmailNotificationFormat, memEmailFormat_->toPlainText());
-        settings_.WriteSetting(keys::kEmailServer, edEmailServer_->text());
-        settings_.WriteSetting(keys::kEmailPort, seEmailPort_->value());
-        settings_.WriteSetting(keys::kEmailSsl, cbxSsl_->isChecked());
-        settings_.WriteSetting(keys::kEmailLogin, edEmailLogin_->text());
-        settings_.WriteSetting(keys::kEmailPassword, edEmailPassword_->text());
-        settings_.WriteSetting(keys::kEmailRecipient, edEmailRecipient_->text());
-        settings_.WriteSetting(keys::kEmailSenderEmail, edEmailSenderEmail_->text());
-        if (cbLanguage_->currentIndex() >= 0) {
-            settings_.WriteSetting(keys::kLanguage, ShortLanguageCode(translation_.CurrentCode()));
-        }
+        ShownSettings().Write(settings_);
     } catch (const std::exception& error) {
         ShowFailure(QString::fromUtf8(error.what()));
         return;
@@ -460,10 +474,11 @@ void ConfigurationDialog::TestSmsClicked() {
             }
             const SmsTestOutcome& outcome = *answer.value;
             if (!outcome.message.isEmpty()) {
-                const Notice::Icon icon = outcome.result == SmsResult::Sent
-                                              ? Notice::Icon::Information
-                                              : Notice::Icon::Error;
-                showNotice_(this, {icon, QStringLiteral("SMS"), outcome.message});
+                if (outcome.result == SmsResult::Sent) {
+                    prompter_.Information(this, QStringLiteral("SMS"), outcome.message);
+                } else {
+                    prompter_.Error(this, QStringLiteral("SMS"), outcome.message);
+                }
             }
             if (outcome.balance) {
                 lblSmsLeft_->setText(*outcome.balance);
@@ -472,20 +487,12 @@ void ConfigurationDialog::TestSmsClicked() {
 }
 
 void ConfigurationDialog::SendTestEmailClicked() {
-    MailSettings mail;
-    mail.server = edEmailServer_->text();
-    mail.login = edEmailLogin_->text();
-    mail.password = edEmailPassword_->text();
-    mail.useSsl = cbxSsl_->isChecked();
-    mail.port = seEmailPort_->value();
-    mail.recipient = edEmailRecipient_->text();
-    mail.senderEmail = edEmailSenderEmail_->text();
-    mail.caFile = mailCaFile_;
+    const ConfigurationSettings shown = ShownSettings();
     btnSendTestEmail_->setEnabled(false);
     JobStarted();
     RunInBackground(
         this,
-        [mail, templateText = memEmailFormat_->toPlainText(),
+        [mail = shown.mail, templateText = shown.emailTemplate,
          translate = translation_.AsTranslator()] {
             return SendTestMail(mail, templateText, translate);
         },
@@ -493,11 +500,9 @@ void ConfigurationDialog::SendTestEmailClicked() {
             JobEnded();
             btnSendTestEmail_->setEnabled(true);
             if (outcome.sent) {
-                showNotice_(this,
-                            {Notice::Icon::Information, QStringLiteral("E-mail"), outcome.message});
+                prompter_.Information(this, QStringLiteral("E-mail"), outcome.message);
             } else {
-                showNotice_(this, {Notice::Icon::None, QGuiApplication::applicationDisplayName(),
-                                   outcome.message});
+                prompter_.Message(this, QGuiApplication::applicationDisplayName(), outcome.message);
             }
         });
 }
@@ -515,7 +520,7 @@ void ConfigurationDialog::JobEnded() {
 }
 
 void ConfigurationDialog::ShowFailure(const QString& message) {
-    showNotice_(this, {Notice::Icon::Error, QGuiApplication::applicationDisplayName(), message});
+    prompter_.Error(this, QGuiApplication::applicationDisplayName(), message);
 }
 
 }  // namespace marvolt

@@ -2,9 +2,10 @@
 
 #include <QDialog>
 #include <memory>
+#include <optional>
 
+#include "channels/configuration_settings.h"
 #include "core/deployment_config.h"
-#include "settings/notice.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,6 +20,7 @@ class QTabWidget;
 
 namespace marvolt {
 
+class Prompter;
 class SettingsStore;
 class Translation;
 
@@ -34,22 +36,24 @@ class ConfigurationDialog : public QDialog {
 
   public:
     // Raises DatabaseError or ConversionError when the settings cannot be read. The balance is
-    // asked for at once, off the UI thread.
+    // asked for at once, off the UI thread. Messages go to `prompter`.
     ConfigurationDialog(SettingsStore& settings, Translation& translation,
-                        const DeploymentConfig& config, ShowNotice showNotice = ShowMessageBox,
+                        const DeploymentConfig& config, Prompter& prompter,
                         QWidget* parent = nullptr);
     ~ConfigurationDialog() override;
 
   protected:
     void changeEvent(QEvent* event) override;
+    // Reports a stored e-mail port that is not a port, once the dialog is shown.
+    void showEvent(QShowEvent* event) override;
 
   private:
     struct GatewayLink;
 
     void BuildLayout();
     void RetranslateUi();
-    void ReadSettings();
-    void PreselectLanguage();
+    void ShowSettings();
+    ConfigurationSettings ShownSettings() const;
 
     void OkClicked();
     void ApplyAutostart();
@@ -67,9 +71,13 @@ class ConfigurationDialog : public QDialog {
 
     SettingsStore& settings_;
     Translation& translation_;
-    ShowNotice showNotice_;
+    Prompter& prompter_;
     const QString mailCaFile_;  // whom the test e-mail's TLS trusts, as the program's e-mail
     std::shared_ptr<GatewayLink> gateway_;
+    // The stored port text while it is not a port and the user has not changed the port box:
+    // OK then leaves it stored as it is.
+    std::optional<QString> invalidPort_;
+    bool portReported_ = false;
     int runningJobs_ = 0;
 
     QTabWidget* pcConfiguration_ = nullptr;

@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -17,15 +16,17 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <span>
 #include <utility>
 #include <vector>
 
+#include "core/prompter.h"
 #include "core/translator.h"
+#include "data/data_module.h"
 #include "data/database_error.h"
-#include "data/row_set.h"
-#include "data/statement.h"
+#include "data/makes_and_models.h"
 #include "data/task_limits.h"
 #include "data/task_mapping.h"
 #include "data/task_store.h"
@@ -44,18 +45,22 @@ Widget* Named(Widget* widget, const char* name) {
     return widget;
 }
 
-QSpinBox* NumberField(const char* name, FieldBounds bounds) {
-    auto* field = Named(new QSpinBox, name);
-    field->setRange(bounds.min, bounds.max);
-    field->setAlignment(Qt::AlignRight);
-    return field;
-}
-
 QComboBox* NameList(const char* name) {
     auto* list = Named(new QComboBox, name);
     list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     list->setMinimumContentsLength(kNameListCharacters);
     return list;
+}
+
+// A tab's page: its groups one under the other.
+QWidget* Page(const char* name, std::initializer_list<QGroupBox*> groups) {
+    auto* page = Named(new QWidget, name);
+    auto* layout = new QVBoxLayout(page);
+    for (QGroupBox* group : groups) {
+        layout->addWidget(group);
+    }
+    layout->addStretch();
+    return page;
 }
 
 // Shows the item at a stored code's position; a code the list does not hold shows its first
@@ -67,16 +72,33 @@ void ShowPosition(QComboBox* list, int code) {
 }  // namespace
 
 struct TaskEditor::Controls {
+    // One row of a group: a label and a field across the row, or a label and a range's lower
+    // bound, "and", and its upper bound.
+    struct Row {
+        const char* label;
+        QWidget* field;
+        QWidget* upper = nullptr;
+    };
+
     explicit Controls(QDialog* dialog);
 
     // Static texts, set (and set again on a change of language) by Retranslate.
     QLabel* Caption(const char* text) { return captions.emplace_back(new QLabel, text).first; }
-    QGroupBox* Group(const char* text, const char* name) {
-        return groups.emplace_back(Named(new QGroupBox, name), text).first;
+    QGroupBox* Titled(const char* title, const char* name) {
+        return groups.emplace_back(Named(new QGroupBox, name), title).first;
     }
-    // "<label> [from] and [to]" in one row of a grid.
-    void AddRange(QGridLayout* grid, int row, const char* label, QSpinBox* from, QSpinBox* to,
-                  const char* suffix);
+    // A group of rows. Its fields share the row's width, the bounds of a range equally, unless
+    // they keep their natural width.
+    enum class Width { Shared, Natural };
+    QGroupBox* Group(const char* title, const char* name, std::initializer_list<Row> rows,
+                     Width width = Width::Shared);
+    QSpinBox* Number(const char* name, FieldBounds bounds, const char* suffix) {
+        auto* field = Named(new QSpinBox, name);
+        field->setRange(bounds.min, bounds.max);
+        field->setAlignment(Qt::AlignRight);
+        suffixes.emplace_back(field, suffix);
+        return field;
+    }
 
     std::vector<std::pair<QLabel*, const char*>> captions;
     std::vector<std::pair<QGroupBox*, const char*>> groups;
@@ -91,17 +113,17 @@ struct TaskEditor::Controls {
     QComboBox* cbDateTo = Named(new QComboBox, "cbDateTo");
     QComboBox* cbFuel = Named(new QComboBox, "cbFuel");
     QComboBox* cbGearbox = Named(new QComboBox, "cbGearbox");
-    QSpinBox* seCapacityFrom = NumberField("seCapacityFrom", kCapacityBounds);
-    QSpinBox* seCapacityTo = NumberField("seCapacityTo", kCapacityBounds);
-    QSpinBox* sePowerFrom = NumberField("sePowerFrom", kPowerBounds);
-    QSpinBox* sePowerTo = NumberField("sePowerTo", kPowerBounds);
-    QSpinBox* sePriceFrom = NumberField("sePriceFrom", kPriceBounds);
-    QSpinBox* sePriceTo = NumberField("sePriceTo", kPriceBounds);
-    QSpinBox* seMileageFrom = NumberField("seMileageFrom", kMileageBounds);
-    QSpinBox* seMileageTo = NumberField("seMileageTo", kMileageBounds);
+    QSpinBox* seCapacityFrom = Number("seCapacityFrom", kCapacityBounds, MarkText(" cm3"));
+    QSpinBox* seCapacityTo = Number("seCapacityTo", kCapacityBounds, MarkText(" cm3"));
+    QSpinBox* sePowerFrom = Number("sePowerFrom", kPowerBounds, MarkText(" kW"));
+    QSpinBox* sePowerTo = Number("sePowerTo", kPowerBounds, MarkText(" kW"));
+    QSpinBox* sePriceFrom = Number("sePriceFrom", kPriceBounds, MarkText(" EUR"));
+    QSpinBox* sePriceTo = Number("sePriceTo", kPriceBounds, MarkText(" EUR"));
+    QSpinBox* seMileageFrom = Number("seMileageFrom", kMileageBounds, MarkText(" km"));
+    QSpinBox* seMileageTo = Number("seMileageTo", kMileageBounds, MarkText(" km"));
     QComboBox* cbCountry = Named(new QComboBox, "cbCountry");
     QLineEdit* edZIP = Named(new QLineEdit, "edZIP");
-    QSpinBox* seRadius = NumberField("seRadius", kRadiusBounds);
+    QSpinBox* seRadius = Number("seRadius", kRadiusBounds, MarkText(" km"));
     QComboBox* cbDamaged = Named(new QComboBox, "cbDamaged");
     QComboBox* cbSellerType = Named(new QComboBox, "cbSellerType");
     QComboBox* cbClimateControl = Named(new QComboBox, "cbClimateControl");
@@ -111,89 +133,65 @@ struct TaskEditor::Controls {
     QPushButton* btnCancel = Named(new QPushButton, "btnCancel");
 };
 
-void TaskEditor::Controls::AddRange(QGridLayout* grid, int row, const char* label, QSpinBox* from,
-                                    QSpinBox* to, const char* suffix) {
-    grid->addWidget(Caption(label), row, 0);
-    grid->addWidget(from, row, 1);
-    grid->addWidget(Caption(MarkText("and")), row, 2, Qt::AlignCenter);
-    grid->addWidget(to, row, 3);
-    // Both bounds get the same width, in every group.
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
-    suffixes.emplace_back(from, suffix);
-    suffixes.emplace_back(to, suffix);
+QGroupBox* TaskEditor::Controls::Group(const char* title, const char* name,
+                                       std::initializer_list<Row> rows, Width width) {
+    constexpr int kLastColumn = 3;
+    QGroupBox* group = Titled(title, name);
+    auto* grid = new QGridLayout(group);
+    int at = 0;
+    for (const Row& row : rows) {
+        grid->addWidget(Caption(row.label), at, 0);
+        if (row.upper == nullptr) {
+            grid->addWidget(row.field, at, 1, 1, -1);
+        } else {
+            grid->addWidget(row.field, at, 1);
+            grid->addWidget(Caption(MarkText("and")), at, 2, Qt::AlignCenter);
+            grid->addWidget(row.upper, at, kLastColumn);
+        }
+        ++at;
+    }
+    if (width == Width::Shared) {
+        grid->setColumnStretch(1, 1);
+        grid->setColumnStretch(kLastColumn, 1);
+    } else {
+        grid->setColumnStretch(kLastColumn + 1, 1);
+    }
+    return group;
 }
 
 TaskEditor::Controls::Controls(QDialog* dialog) {
-    // Basic parameters.
-    auto* vehicle = Group(MarkText("Vehicle"), "gbVehicle");
-    auto* vehicleGrid = new QGridLayout(vehicle);
-    vehicleGrid->addWidget(Caption(MarkText("Kind")), 0, 0);
-    vehicleGrid->addWidget(cbKind, 0, 1);
-    vehicleGrid->addWidget(Caption(MarkText("Make")), 1, 0);
-    vehicleGrid->addWidget(cbMake, 1, 1);
-    vehicleGrid->addWidget(Caption(MarkText("Model")), 2, 0);
     // One of the two model controls is shown at a time, in the same place.
-    auto* model = new QHBoxLayout;
-    model->setContentsMargins(0, 0, 0, 0);
-    model->addWidget(cbModel);
-    model->addWidget(edModel);
-    vehicleGrid->addLayout(model, 2, 1);
-    vehicleGrid->setColumnStretch(1, 1);
+    auto* model = new QWidget;
+    auto* modelLayout = new QHBoxLayout(model);
+    modelLayout->setContentsMargins(0, 0, 0, 0);
+    modelLayout->addWidget(cbModel);
+    modelLayout->addWidget(edModel);
     edModel->setMaxLength(kModelMaxLength);
     edModel->hide();
-
-    auto* registration = Group(MarkText("First registration"), "gbRegistration");
-    auto* registrationGrid = new QGridLayout(registration);
-    registrationGrid->addWidget(Caption(MarkText("Between")), 0, 0);
-    registrationGrid->addWidget(cbDateFrom, 0, 1);
-    registrationGrid->addWidget(Caption(MarkText("and")), 0, 2, Qt::AlignCenter);
-    registrationGrid->addWidget(cbDateTo, 0, 3);
-    registrationGrid->setColumnStretch(4, 1);
     for (const int year : RegistrationYears()) {
         cbDateFrom->addItem(QString::number(year));
         cbDateTo->addItem(QString::number(year));
     }
+    tabs->addTab(Page("tsBasic",
+                      {
+                          Group(MarkText("Vehicle"), "gbVehicle",
+                                {{MarkText("Kind"), cbKind},
+                                 {MarkText("Make"), cbMake},
+                                 {MarkText("Model"), model}}),
+                          Group(MarkText("First registration"), "gbRegistration",
+                                {{MarkText("Between"), cbDateFrom, cbDateTo}}, Width::Natural),
+                          Group(MarkText("Engine"), "gbEngine",
+                                {{MarkText("Fuel"), cbFuel},
+                                 {MarkText("Gearbox"), cbGearbox},
+                                 {MarkText("Capacity between"), seCapacityFrom, seCapacityTo},
+                                 {MarkText("Power between"), sePowerFrom, sePowerTo}}),
+                          Group(MarkText("Price"), "gbPrice",
+                                {{MarkText("Between"), sePriceFrom, sePriceTo}}),
+                          Group(MarkText("Mileage"), "gbMileage",
+                                {{MarkText("Between"), seMileageFrom, seMileageTo}}),
+                      }),
+                 QString());
 
-    auto* engine = Group(MarkText("Engine"), "gbEngine");
-    auto* engineGrid = new QGridLayout(engine);
-    engineGrid->addWidget(Caption(MarkText("Fuel")), 0, 0);
-    engineGrid->addWidget(cbFuel, 0, 1, 1, 3);
-    engineGrid->addWidget(Caption(MarkText("Gearbox")), 1, 0);
-    engineGrid->addWidget(cbGearbox, 1, 1, 1, 3);
-    AddRange(engineGrid, 2, MarkText("Capacity between"), seCapacityFrom, seCapacityTo,
-             MarkText(" cm3"));
-    AddRange(engineGrid, 3, MarkText("Power between"), sePowerFrom, sePowerTo, MarkText(" kW"));
-
-    auto* price = Group(MarkText("Price"), "gbPrice");
-    auto* priceGrid = new QGridLayout(price);
-    AddRange(priceGrid, 0, MarkText("Between"), sePriceFrom, sePriceTo, MarkText(" EUR"));
-
-    auto* mileage = Group(MarkText("Mileage"), "gbMileage");
-    auto* mileageGrid = new QGridLayout(mileage);
-    AddRange(mileageGrid, 0, MarkText("Between"), seMileageFrom, seMileageTo, MarkText(" km"));
-
-    auto* basic = Named(new QWidget, "tsBasic");
-    auto* basicLayout = new QVBoxLayout(basic);
-    for (QGroupBox* group : {vehicle, registration, engine, price, mileage}) {
-        basicLayout->addWidget(group);
-    }
-    basicLayout->addStretch();
-
-    // Other parameters.
-    auto* other = Group(MarkText("Other settings"), "gbOther");
-    auto* otherGrid = new QGridLayout(other);
-    otherGrid->addWidget(Caption(MarkText("Country")), 0, 0);
-    otherGrid->addWidget(cbCountry, 0, 1);
-    otherGrid->addWidget(Caption(MarkText("Zip")), 1, 0);
-    otherGrid->addWidget(edZIP, 1, 1);
-    otherGrid->addWidget(Caption(MarkText("Radius")), 2, 0);
-    otherGrid->addWidget(seRadius, 2, 1);
-    otherGrid->addWidget(Caption(MarkText("Damaged Vehicles")), 3, 0);
-    otherGrid->addWidget(cbDamaged, 3, 1);
-    otherGrid->addWidget(Caption(MarkText("Seller type")), 4, 0);
-    otherGrid->addWidget(cbSellerType, 4, 1);
-    otherGrid->setColumnStretch(1, 1);
     // Country names are stored as shown, so they stay in English.
     cbCountry->addItem(QString());
     for (const SiteCountry& country : SiteCountries()) {
@@ -204,27 +202,22 @@ TaskEditor::Controls::Controls(QDialog* dialog) {
     edZIP->setEnabled(false);
     seRadius->setValue(kNewTaskRadius);
     seRadius->setEnabled(false);
-    suffixes.emplace_back(seRadius, MarkText(" km"));
-
-    auto* comfort = Group(MarkText("Comfort and Interior Design"), "gbComfort");
-    auto* comfortGrid = new QGridLayout(comfort);
-    comfortGrid->addWidget(Caption(MarkText("Climate Control")), 0, 0);
-    comfortGrid->addWidget(cbClimateControl, 0, 1);
-    comfortGrid->addWidget(Caption(MarkText("Door Count")), 1, 0);
-    comfortGrid->addWidget(cbDoorCount, 1, 1);
-    comfortGrid->setColumnStretch(1, 1);
-
-    auto* others = Named(new QWidget, "tsOther");
-    auto* othersLayout = new QVBoxLayout(others);
-    othersLayout->addWidget(other);
-    othersLayout->addWidget(comfort);
-    othersLayout->addStretch();
-
-    tabs->addTab(basic, QString());
-    tabs->addTab(others, QString());
+    tabs->addTab(Page("tsOther",
+                      {
+                          Group(MarkText("Other settings"), "gbOther",
+                                {{MarkText("Country"), cbCountry},
+                                 {MarkText("Zip"), edZIP},
+                                 {MarkText("Radius"), seRadius},
+                                 {MarkText("Damaged Vehicles"), cbDamaged},
+                                 {MarkText("Seller type"), cbSellerType}}),
+                          Group(MarkText("Comfort and Interior Design"), "gbComfort",
+                                {{MarkText("Climate Control"), cbClimateControl},
+                                 {MarkText("Door Count"), cbDoorCount}}),
+                      }),
+                 QString());
 
     // Below the tabs, on every tab.
-    auto* activity = Group(MarkText("Task activity"), "gbActivity");
+    auto* activity = Titled(MarkText("Task activity"), "gbActivity");
     (new QVBoxLayout(activity))->addWidget(cbxActivate);
     cbxActivate->setChecked(true);
 
@@ -254,17 +247,9 @@ TaskEditor::Controls::Controls(QDialog* dialog) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-TaskEditor::TaskEditor(QSqlDatabase database, ErrorReporter reportError, QWidget* parent)
-    : QDialog(parent),
-      database_(std::move(database)),
-      reportError_(std::move(reportError)),
-      ui_(std::make_unique<Controls>(this)) {
+TaskEditor::TaskEditor(DataModule& data, Prompter& prompter, QWidget* parent)
+    : QDialog(parent), data_(data), prompter_(prompter), ui_(std::make_unique<Controls>(this)) {
     setObjectName(QStringLiteral("TaskEditor"));
-    if (!reportError_) {
-        reportError_ = [this](const QString& title, const QString& text) {
-            QMessageBox::critical(this, title, text);
-        };
-    }
     Retranslate();  // also fills the translated lists
 
     // A change made by the user runs its handler; a failure there must not escape into
@@ -274,8 +259,8 @@ TaskEditor::TaskEditor(QSqlDatabase database, ErrorReporter reportError, QWidget
             try {
                 (this->*handler)();
             } catch (const DatabaseError& error) {
-                reportError_(QGuiApplication::applicationDisplayName(),
-                             QString::fromUtf8(error.what()));
+                prompter_.Error(this, QGuiApplication::applicationDisplayName(),
+                                QString::fromUtf8(error.what()));
             }
         };
     };
@@ -349,22 +334,13 @@ void TaskEditor::Retranslate() {
 }
 
 void TaskEditor::LoadMakes(int kind) {
-    static const char* const kOfferedFor[] = {" WHERE CARS = 1 ", " WHERE MOTORCYCLES = 1 ",
-                                              " WHERE TRUCKS = 1 "};
     const QSignalBlocker makeBlocker(ui_->cbMake);
     const QSignalBlocker modelBlocker(ui_->cbModel);
     ui_->cbMake->clear();
     ui_->cbModel->clear();
-    QStringList lines{QStringLiteral("SELECT ID, NAME FROM MAKE ")};
-    if (kind >= 0 && kind < static_cast<int>(std::size(kOfferedFor))) {
-        lines << QLatin1String(kOfferedFor[kind]);
-    }
-    lines << QStringLiteral(" ORDER BY NAME");
-    Statement makes(database_, lines);
-    makes.Run();
     // The first make added becomes the one shown.
-    while (makes.Next()) {
-        ui_->cbMake->addItem(makes.Value(1).toString(), makes.Value(0));
+    for (const NamedId& make : MakesForKind(data_.Database(), kind)) {
+        ui_->cbMake->addItem(make.name, make.id);
     }
 }
 
@@ -372,13 +348,8 @@ void TaskEditor::LoadModels(int idMake) {
     const QSignalBlocker blocker(ui_->cbModel);
     ui_->cbModel->clear();
     ui_->cbModel->addItem(tr("Any"), 0);
-    Statement models(database_, QStringLiteral("SELECT ID, NAME FROM MODEL WHERE "
-                                               "ID_MAKE=:ID_MAKE AND KIND=:KIND ORDER BY NAME"));
-    models.Bind(QStringLiteral(":ID_MAKE"), idMake)
-        .Bind(QStringLiteral(":KIND"), ui_->cbKind->currentIndex())
-        .Run();
-    while (models.Next()) {
-        ui_->cbModel->addItem(models.Value(1).toString(), models.Value(0));
+    for (const NamedId& model : CarModelsOfMake(data_.Database(), idMake)) {
+        ui_->cbModel->addItem(model.name, model.id);
     }
     ui_->cbModel->setCurrentIndex(0);
 }
@@ -410,13 +381,9 @@ void TaskEditor::edZIPChange() {
 
 void TaskEditor::LoadTask(int idSchedule) {
     taskId_ = idSchedule;
-    Statement query(database_,
-                    QStringLiteral("select * from schedule where id_schedule=:id_schedule"));
-    query.Bind(QStringLiteral(":id_schedule"), idSchedule).Run();
-    const RowSet rows = RowSet::Fetch(query.Query());
     // No row reads as every column null: a new task, inactive.
-    const bool found = rows.RowCount() > 0;
-    const TaskValues task = found ? TaskValuesOfRow(rows, 0) : TaskValues{};
+    const StoredTask stored = ReadTask(data_.Database(), idSchedule).value_or(StoredTask{});
+    const TaskValues& task = stored.values;
 
     {
         const QSignalBlocker blocker(ui_->cbKind);
@@ -451,7 +418,7 @@ void TaskEditor::LoadTask(int idSchedule) {
     ui_->sePriceTo->setValue(task.priceTo);
     ui_->seMileageFrom->setValue(task.mileageFrom);
     ui_->seMileageTo->setValue(task.mileageTo);
-    ui_->cbxActivate->setChecked(found && rows.Value(0, u"TASK_ACTIVE").toInt() == 1);
+    ui_->cbxActivate->setChecked(stored.active);
     ShowPosition(ui_->cbDamaged, task.damaged);
     {
         // A country the list does not offer shows "Any", which the scanners treat alike.
@@ -471,8 +438,9 @@ void TaskEditor::LoadTask(int idSchedule) {
 
 void TaskEditor::btnOKClick() {
     if (ui_->cbMake->currentIndex() < 0) {
-        reportError_(windowTitle(), tr("No make is offered for this kind of vehicle, so the task "
-                                       "cannot be saved. Choose another kind."));
+        prompter_.Error(this, windowTitle(),
+                        tr("No make is offered for this kind of vehicle, so the task "
+                           "cannot be saved. Choose another kind."));
         return;
     }
     TaskValues values;
@@ -506,10 +474,11 @@ void TaskEditor::btnOKClick() {
     TaskRecord record = TaskRecordOf(values, ui_->cbxActivate->isChecked());
     record.idSchedule = taskId_;
     try {
-        taskId_ = SaveTask(database_, record);
+        taskId_ = SaveTask(data_.Database(), record);
     } catch (const DatabaseError& error) {
         // Nothing was stored; the dialog stays open so the user can try again or cancel.
-        reportError_(QGuiApplication::applicationDisplayName(), QString::fromUtf8(error.what()));
+        prompter_.Error(this, QGuiApplication::applicationDisplayName(),
+                        QString::fromUtf8(error.what()));
         return;
     }
     accept();

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QDialog>
-#include <QSqlDatabase>
-#include <functional>
 #include <memory>
 
 namespace marvolt {
+
+class DataModule;
+class Prompter;
 
 // The modal dialog in which the user creates a search task or changes one. exec() returns
 // Accepted only after the task was stored; every write is committed when it is made. Cancel,
@@ -15,14 +16,10 @@ class TaskEditor : public QDialog {
     Q_OBJECT
 
   public:
-    // Shows an error to the user: a title and the error's text.
-    using ErrorReporter = std::function<void(const QString& title, const QString& text)>;
-
     // Prepares a new task: the lists filled, the car makes and the first make's models
     // loaded. Raises DatabaseError when they cannot be read. Errors of the save and the
-    // refusal of a task without a make go to `reportError`, by default a critical message box.
-    explicit TaskEditor(QSqlDatabase database, ErrorReporter reportError = {},
-                        QWidget* parent = nullptr);
+    // refusal of a task without a make go to `prompter`.
+    TaskEditor(DataModule& data, Prompter& prompter, QWidget* parent = nullptr);
     ~TaskEditor() override;
 
     // Shows the stored task with this ID_SCHEDULE; OK then updates that row. An id without a
@@ -46,8 +43,8 @@ class TaskEditor : public QDialog {
     void edZIPChange();
     void btnOKClick();
 
-    QSqlDatabase database_;
-    ErrorReporter reportError_;
+    DataModule& data_;
+    Prompter& prompter_;
     int taskId_ = 0;
     std::unique_ptr<Controls> ui_;
 };

@@ -10,27 +10,6 @@
 
 namespace marvolt::test {
 
-bool ScriptedPrompter::Question(QWidget*, const QString& caption, const QString& text) {
-    boxes.push_back({QStringLiteral("question"), caption, text});
-    if (whileOpen) {
-        whileOpen();
-    }
-    if (answers.empty()) {
-        return false;
-    }
-    const bool answer = answers.front();
-    answers.pop_front();
-    return answer;
-}
-
-void ScriptedPrompter::Error(QWidget*, const QString& caption, const QString& text) {
-    boxes.push_back({QStringLiteral("error"), caption, text});
-}
-
-void ScriptedPrompter::Information(QWidget*, const QString& caption, const QString& text) {
-    boxes.push_back({QStringLiteral("information"), caption, text});
-}
-
 OpenedUrls::OpenedUrls() {
     for (const QString& scheme : {QStringLiteral("http"), QStringLiteral("https")}) {
         QDesktopServices::setUrlHandler(scheme, this, "Open");

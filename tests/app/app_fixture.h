@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QUrl>
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <span>
@@ -15,34 +14,14 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/prompter.h"
 #include "data/data_module.h"
 #include "support/pass_gate.h"
 #include "support/pump_events.h"
+#include "support/scripted_prompter.h"
 #include "support/temp_database.h"
 #include "support/test_site.h"
 
 namespace marvolt::test {
-
-// Answers the window's message boxes from a script and records them, so nothing blocks.
-class ScriptedPrompter : public Prompter {
-  public:
-    struct Box {
-        QString kind;  // "question", "error" or "information"
-        QString caption;
-        QString text;
-    };
-
-    bool Question(QWidget* parent, const QString& caption, const QString& text) override;
-    void Error(QWidget* parent, const QString& caption, const QString& text) override;
-    void Information(QWidget* parent, const QString& caption, const QString& text) override;
-
-    std::vector<Box> boxes;
-    // The answers to the questions in turn; No once they are used up.
-    std::deque<bool> answers;
-    // Runs while a question is open, as the user would act while the box shows.
-    std::function<void()> whileOpen;
-};
 
 // Takes the addresses the program hands to the desktop to open (QDesktopServices), in place of
 // a browser, while it lives.

@@ -31,20 +31,11 @@
 #include "simulator/simulator.h"
 #include "support/pump_events.h"
 #include "support/qt_print.h"
+#include "support/scripted_prompter.h"
 #include "support/smtp_test_server.h"
 #include "support/temp_database.h"
 
 namespace marvolt {
-
-// Found by argument-dependent lookup, so beside Notice.
-bool operator==(const Notice& a, const Notice& b) {
-    return a.icon == b.icon && a.caption == b.caption && a.text == b.text;
-}
-
-void PrintTo(const Notice& notice, std::ostream* out) {
-    *out << "{icon " << static_cast<int>(notice.icon) << ", \"" << notice.caption.toStdString()
-         << "\", \"" << notice.text.toStdString() << "\"}";
-}
 
 namespace {
 
@@ -58,20 +49,6 @@ Widget* Child(QWidget& dialog, const char* name) {
         throw std::runtime_error(std::string("no control ") + name);
     }
     return widget;
-}
-
-// An SMTP test server on a port the dialog's port box can hold (0 to 9999).
-std::unique_ptr<test::SmtpTestServer> SmtpServerBelow10000(QStringList options) {
-    std::unique_ptr<test::SmtpTestServer> server;
-    for (int port = 2000 + static_cast<int>(QCoreApplication::applicationPid() % 7000);
-         port <= 9999; port += 97) {
-        server = std::make_unique<test::SmtpTestServer>(
-            options + QStringList{QStringLiteral("--port"), QString::number(port)});
-        if (server->Error().isEmpty()) {
-            break;
-        }
-    }
-    return server;
 }
 
 class ConfigurationDialogTest : public ::testing::Test {
@@ -105,9 +82,8 @@ class ConfigurationDialogTest : public ::testing::Test {
 
     // A dialog as the main window opens it, once its balance request has ended.
     std::unique_ptr<ConfigurationDialog> Open() {
-        auto dialog = std::make_unique<ConfigurationDialog>(
-            data_.Settings(), *translation_, deployment_,
-            [this](QWidget*, const Notice& notice) { notices_.push_back(notice); });
+        auto dialog = std::make_unique<ConfigurationDialog>(data_.Settings(), *translation_,
+                                                            deployment_, prompter_);
         dialog->show();
         EXPECT_TRUE(WaitIdle(*dialog));
         return dialog;
@@ -136,7 +112,7 @@ class ConfigurationDialogTest : public ::testing::Test {
     std::unique_ptr<sim::Simulator> simulator_;
     DeploymentConfig deployment_;
     std::unique_ptr<Translation> translation_;
-    std::vector<Notice> notices_;
+    test::ScriptedPrompter prompter_;
 };
 
 TEST_F(ConfigurationDialogTest, AnEmptyTableShowsTheExamplesAndOkStoresThemAsShown) {
@@ -175,14 +151,14 @@ TEST_F(ConfigurationDialogTest, AnEmptyTableShowsTheExamplesAndOkStoresThemAsSho
     }
     auto* port = Child<QSpinBox>(*dialog, "seEmailPort");
     EXPECT_EQ(port->value(), 25);
-    EXPECT_EQ(port->minimum(), 0);
-    EXPECT_EQ(port->maximum(), 9999);
+    EXPECT_EQ(port->minimum(), 1);
+    EXPECT_EQ(port->maximum(), 65535);
     EXPECT_FALSE(Child<QCheckBox>(*dialog, "cbxSSL")->isChecked());
     EXPECT_EQ(Child<QComboBox>(*dialog, "cbLanguage")->currentText(), QStringLiteral("English"));
     auto* balance = Child<QLabel>(*dialog, "lblSMSLeft");
     EXPECT_EQ(balance->text(), QStringLiteral("100"));
     EXPECT_TRUE(balance->font().bold());
-    EXPECT_TRUE(notices_.empty());
+    EXPECT_TRUE(prompter_.boxes.empty());
 
     Child<QPushButton>(*dialog, "btnOK")->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
@@ -250,6 +226,66 @@ TEST_F(ConfigurationDialogTest, SslSetsThePortButTheStoredPortWins) {
     auto dialog = Open();
     EXPECT_TRUE(Child<QCheckBox>(*dialog, "cbxSSL")->isChecked());
     EXPECT_EQ(Child<QSpinBox>(*dialog, "seEmailPort")->value(), 2525);
+}
+
+TEST_F(ConfigurationDialogTest, AnyPortIsShownAndStoredAsItIs) {
+    data_.Settings().WriteSetting(keys::kEmailPort, 10025);
+    {
+        auto dialog = Open();
+        EXPECT_EQ(Child<QSpinBox>(*dialog, "seEmailPort")->value(), 10025);
+        Child<QPushButton>(*dialog, "btnOK")->click();
+    }
+    EXPECT_EQ(Stored(keys::kEmailPort), QStringLiteral("10025"));
+    {
+        auto dialog = Open();
+        Child<QSpinBox>(*dialog, "seEmailPort")->setValue(65535);
+        Child<QPushButton>(*dialog, "btnOK")->click();
+    }
+    EXPECT_EQ(Stored(keys::kEmailPort), QStringLiteral("65535"));
+    EXPECT_TRUE(prompter_.boxes.empty());
+}
+
+// A stored port that is no port is said when the dialog opens, and stays stored until the user
+// changes the port.
+TEST_F(ConfigurationDialogTest, AStoredPortThatIsNoPortIsReportedAndKeptUntilChanged) {
+    for (const QString& stored :
+         {QStringLiteral("0"), QStringLiteral("70000"), QStringLiteral("twenty-five")}) {
+        SCOPED_TRACE(stored.toStdString());
+        data_.Settings().WriteSetting(keys::kEmailSsl, false);
+        data_.Settings().WriteSetting(keys::kEmailPort, stored);
+        prompter_.boxes.clear();
+        {
+            auto dialog = Open();
+            ASSERT_TRUE(test::PumpUntil([this] { return !prompter_.boxes.empty(); }));
+            ASSERT_EQ(prompter_.boxes.size(), 1u);
+            EXPECT_EQ(prompter_.boxes[0].kind, QStringLiteral("error"));
+            EXPECT_EQ(prompter_.boxes[0].caption, QGuiApplication::applicationDisplayName());
+            EXPECT_TRUE(prompter_.boxes[0].text.contains(u'"' + stored + u'"'))
+                << prompter_.boxes[0].text.toStdString();
+            EXPECT_EQ(Child<QSpinBox>(*dialog, "seEmailPort")->value(), 25);
+            Child<QLineEdit>(*dialog, "edEmailServer")->setText(QStringLiteral("mail.example.org"));
+            Child<QPushButton>(*dialog, "btnOK")->click();
+            EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        }
+        EXPECT_EQ(Stored(keys::kEmailPort), stored);
+        EXPECT_EQ(Stored(keys::kEmailServer), QStringLiteral("mail.example.org"));
+        EXPECT_EQ(prompter_.boxes.size(), 1u) << "said once";
+
+        // The SSL box changes the port as well.
+        for (const bool typed : {true, false}) {
+            data_.Settings().WriteSetting(keys::kEmailSsl, false);
+            data_.Settings().WriteSetting(keys::kEmailPort, stored);
+            auto dialog = Open();
+            if (typed) {
+                Child<QSpinBox>(*dialog, "seEmailPort")->setValue(587);
+            } else {
+                Child<QCheckBox>(*dialog, "cbxSSL")->click();
+            }
+            Child<QPushButton>(*dialog, "btnOK")->click();
+            EXPECT_EQ(Stored(keys::kEmailPort),
+                      typed ? QStringLiteral("587") : QStringLiteral("465"));
+        }
+    }
 }
 
 TEST_F(ConfigurationDialogTest, TheMenuInsertsAtTheCaretOnlyInATemplateBox) {
@@ -414,7 +450,7 @@ TEST_F(ConfigurationDialogTest, TheAutostartBoxShowsTheEntryAndOkWritesOrRemoves
     }
     auto dialog = Open();
     EXPECT_TRUE(autostartBox(*dialog)->isChecked());
-    EXPECT_TRUE(notices_.empty());
+    EXPECT_TRUE(prompter_.boxes.empty());
 }
 
 TEST_F(ConfigurationDialogTest, AnAutostartEntryThatCannotBeWrittenIsReportedAndTheRestIsStored) {
@@ -428,17 +464,18 @@ TEST_F(ConfigurationDialogTest, AnAutostartEntryThatCannotBeWrittenIsReportedAnd
     Child<QLineEdit>(*dialog, "edPhoneNumber")->setText(QStringLiteral("+49301234567"));
     Child<QCheckBox>(*dialog, "cbxAutostart")->click();
     Child<QPushButton>(*dialog, "btnOK")->click();
-    ASSERT_EQ(notices_.size(), 1u);
-    EXPECT_EQ(notices_[0].icon, Notice::Icon::Error);
-    EXPECT_EQ(notices_[0].caption, QGuiApplication::applicationDisplayName());
-    EXPECT_TRUE(notices_[0].text.contains(AutostartFile())) << notices_[0].text.toStdString();
+    ASSERT_EQ(prompter_.boxes.size(), 1u);
+    EXPECT_EQ(prompter_.boxes[0].kind, QStringLiteral("error"));
+    EXPECT_EQ(prompter_.boxes[0].caption, QGuiApplication::applicationDisplayName());
+    EXPECT_TRUE(prompter_.boxes[0].text.contains(AutostartFile()))
+        << prompter_.boxes[0].text.toStdString();
     EXPECT_NE(translation_->Translate("The autostart file \"%1\" cannot be written: %2"),
               QStringLiteral("The autostart file \"%1\" cannot be written: %2"))
         << "the message is in the dialog's language";
-    EXPECT_TRUE(notices_[0].text.startsWith(
+    EXPECT_TRUE(prompter_.boxes[0].text.startsWith(
         translation_->Translate("The autostart file \"%1\" cannot be written: %2")
             .section(QStringLiteral("%1"), 0, 0)))
-        << notices_[0].text.toStdString();
+        << prompter_.boxes[0].text.toStdString();
     EXPECT_EQ(Stored(keys::kPhoneNumber), QStringLiteral("+49301234567"));
     EXPECT_EQ(Stored(keys::kLanguage), QStringLiteral("de"));
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
@@ -450,7 +487,7 @@ TEST_F(ConfigurationDialogTest, TheTestSmsReportsTheGatewaysAnswerInTheCurrentLa
         const char* language;  // picked in the list; null: English
         QString phoneNumber;
         int balance;
-        Notice expected;
+        test::ScriptedPrompter::Box expected;
         QString balanceAfter;
     };
     const Case cases[] = {
@@ -458,25 +495,25 @@ TEST_F(ConfigurationDialogTest, TheTestSmsReportsTheGatewaysAnswerInTheCurrentLa
          nullptr,
          QStringLiteral("+48123456789"),
          100,
-         {Notice::Icon::Information, QStringLiteral("SMS"), QStringLiteral("SMS sent")},
+         {QStringLiteral("information"), QStringLiteral("SMS"), QStringLiteral("SMS sent")},
          QStringLiteral("99")},
         {"sent in German",
          "German",
          QStringLiteral("+48123456789"),
          100,
-         {Notice::Icon::Information, QStringLiteral("SMS"), QStringLiteral("SMS gesendet")},
+         {QStringLiteral("information"), QStringLiteral("SMS"), QStringLiteral("SMS gesendet")},
          QStringLiteral("99")},
         {"not a number",
          nullptr,
          QStringLiteral("call me"),
          100,
-         {Notice::Icon::Error, QStringLiteral("SMS"), QStringLiteral("Invalid phone number")},
+         {QStringLiteral("error"), QStringLiteral("SMS"), QStringLiteral("Invalid phone number")},
          QStringLiteral("100")},
         {"no funds",
          nullptr,
          QStringLiteral("+48123456789"),
          0,
-         {Notice::Icon::Error, QStringLiteral("SMS"),
+         {QStringLiteral("error"), QStringLiteral("SMS"),
           QStringLiteral("There are no funds in your account")},
          QStringLiteral("0")},
     };
@@ -485,7 +522,7 @@ TEST_F(ConfigurationDialogTest, TheTestSmsReportsTheGatewaysAnswerInTheCurrentLa
         translation_->Switch(QStringLiteral("en"));
         simulator_->SetSmsBalance(c.balance);
         const std::size_t sentBefore = simulator_->Messages().size();
-        notices_.clear();
+        prompter_.boxes.clear();
         auto dialog = Open();
         if (c.language != nullptr) {
             Pick(*dialog, c.language);
@@ -493,10 +530,10 @@ TEST_F(ConfigurationDialogTest, TheTestSmsReportsTheGatewaysAnswerInTheCurrentLa
         Child<QLineEdit>(*dialog, "edPhoneNumber")->setText(c.phoneNumber);
         Child<QPushButton>(*dialog, "btnTestSMS")->click();
         ASSERT_TRUE(WaitIdle(*dialog));
-        ASSERT_EQ(notices_.size(), 1u);
-        EXPECT_EQ(notices_[0], c.expected);
+        ASSERT_EQ(prompter_.boxes.size(), 1u);
+        EXPECT_EQ(prompter_.boxes[0], c.expected);
         EXPECT_EQ(Child<QLabel>(*dialog, "lblSMSLeft")->text(), c.balanceAfter);
-        if (c.expected.icon == Notice::Icon::Information) {
+        if (c.expected.kind == QStringLiteral("information")) {
             const auto sent = simulator_->Messages();
             ASSERT_EQ(sent.size(), sentBefore + 1);
             EXPECT_EQ(sent.back().to, c.phoneNumber.toStdString());
@@ -512,35 +549,35 @@ TEST_F(ConfigurationDialogTest, TheTestSmsReportsTheGatewaysAnswerInTheCurrentLa
 TEST_F(ConfigurationDialogTest, AnUnreachableGatewayShowsTheErrorAndLeavesZero) {
     simulator_->Stop();
     auto dialog = Open();
-    ASSERT_EQ(notices_.size(), 1u);
-    EXPECT_EQ(notices_[0].icon, Notice::Icon::Error);
-    EXPECT_EQ(notices_[0].caption, QGuiApplication::applicationDisplayName());
-    EXPECT_FALSE(notices_[0].text.isEmpty());
+    ASSERT_EQ(prompter_.boxes.size(), 1u);
+    EXPECT_EQ(prompter_.boxes[0].kind, QStringLiteral("error"));
+    EXPECT_EQ(prompter_.boxes[0].caption, QGuiApplication::applicationDisplayName());
+    EXPECT_FALSE(prompter_.boxes[0].text.isEmpty());
     EXPECT_EQ(Child<QLabel>(*dialog, "lblSMSLeft")->text(), QStringLiteral("0"));
 
     Child<QPushButton>(*dialog, "btnTestSMS")->click();
     ASSERT_TRUE(WaitIdle(*dialog));
-    ASSERT_EQ(notices_.size(), 2u);
-    EXPECT_EQ(notices_[1].icon, Notice::Icon::Error);
+    ASSERT_EQ(prompter_.boxes.size(), 2u);
+    EXPECT_EQ(prompter_.boxes[1].kind, QStringLiteral("error"));
 }
 
 TEST_F(ConfigurationDialogTest, TheTestMailGoesWithTheUnsavedValues) {
-    const auto server =
-        SmtpServerBelow10000({QStringLiteral("--refuse"), QStringLiteral("nobody@example.com")});
-    ASSERT_SERVER_UP(*server);
+    test::SmtpTestServer server({QStringLiteral("--refuse"), QStringLiteral("nobody@example.com")});
+    ASSERT_SERVER_UP(server);
     auto dialog = Open();
     Child<QLineEdit>(*dialog, "edEmailServer")->setText(QStringLiteral("127.0.0.1"));
-    Child<QSpinBox>(*dialog, "seEmailPort")->setValue(server->Port());
+    Child<QSpinBox>(*dialog, "seEmailPort")->setValue(server.Port());
     Child<QLineEdit>(*dialog, "edEmailLogin")->clear();
     Child<QLineEdit>(*dialog, "edEmailRecipient")->setText(QStringLiteral("anna@example.com"));
     Child<QPlainTextEdit>(*dialog, "memEmailNotificationFormat")
         ->setPlainText(QStringLiteral("Found %CAR_INFO% for %PRICE%"));
     Child<QPushButton>(*dialog, "btnSendTestEmail")->click();
     ASSERT_TRUE(WaitIdle(*dialog));
-    ASSERT_EQ(notices_.size(), 1u);
-    EXPECT_EQ(notices_[0], (Notice{Notice::Icon::Information, QStringLiteral("E-mail"),
-                                   QStringLiteral("Message sent")}));
-    const auto events = server->EventsUntilMessage();
+    ASSERT_EQ(prompter_.boxes.size(), 1u);
+    EXPECT_EQ(prompter_.boxes[0],
+              (test::ScriptedPrompter::Box{QStringLiteral("information"), QStringLiteral("E-mail"),
+                                           QStringLiteral("Message sent")}));
+    const auto events = server.EventsUntilMessage();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().value(QStringLiteral("body")).toString(),
               QStringLiteral("Found BMW 325 Ci for %PRICE%\n"));
@@ -549,37 +586,38 @@ TEST_F(ConfigurationDialogTest, TheTestMailGoesWithTheUnsavedValues) {
     Child<QLineEdit>(*dialog, "edEmailRecipient")->setText(QStringLiteral("nobody@example.com"));
     Child<QPushButton>(*dialog, "btnSendTestEmail")->click();
     ASSERT_TRUE(WaitIdle(*dialog));
-    ASSERT_EQ(notices_.size(), 2u);
-    EXPECT_EQ(notices_[1].icon, Notice::Icon::None);
-    EXPECT_EQ(notices_[1].caption, QGuiApplication::applicationDisplayName());
-    EXPECT_TRUE(notices_[1].text.contains(QLatin1String("550"))) << notices_[1].text.toStdString();
+    ASSERT_EQ(prompter_.boxes.size(), 2u);
+    EXPECT_EQ(prompter_.boxes[1].kind, QStringLiteral("message"));
+    EXPECT_EQ(prompter_.boxes[1].caption, QGuiApplication::applicationDisplayName());
+    EXPECT_TRUE(prompter_.boxes[1].text.contains(QLatin1String("550")))
+        << prompter_.boxes[1].text.toStdString();
 }
 
 TEST_F(ConfigurationDialogTest, TheTestMailTrustsTheAuthorityOfTheDeployment) {
-    const auto server = SmtpServerBelow10000(test::TlsOptions() << QStringLiteral("--starttls"));
-    ASSERT_SERVER_UP(*server);
+    test::SmtpTestServer server(test::TlsOptions() << QStringLiteral("--starttls"));
+    ASSERT_SERVER_UP(server);
     deployment_.mailCaFile = test::TestCertificate::Get().CertFile();
     auto dialog = Open();
     Child<QLineEdit>(*dialog, "edEmailServer")->setText(QStringLiteral("127.0.0.1"));
     Child<QCheckBox>(*dialog, "cbxSSL")->setChecked(true);
-    Child<QSpinBox>(*dialog, "seEmailPort")->setValue(server->Port());
+    Child<QSpinBox>(*dialog, "seEmailPort")->setValue(server.Port());
     Child<QLineEdit>(*dialog, "edEmailLogin")->clear();
     Child<QLineEdit>(*dialog, "edEmailRecipient")->setText(QStringLiteral("anna@example.com"));
     Child<QPushButton>(*dialog, "btnSendTestEmail")->click();
     ASSERT_TRUE(WaitIdle(*dialog));
-    ASSERT_EQ(notices_.size(), 1u);
-    EXPECT_EQ(notices_[0].text, QStringLiteral("Message sent"));
-    const auto events = server->EventsUntilMessage();
+    ASSERT_EQ(prompter_.boxes.size(), 1u);
+    EXPECT_EQ(prompter_.boxes[0].text, QStringLiteral("Message sent"));
+    const auto events = server.EventsUntilMessage();
     ASSERT_FALSE(events.empty());
     EXPECT_TRUE(events.back().value(QStringLiteral("tls")).toBool());
 }
 
 TEST_F(ConfigurationDialogTest, TheWindowRespondsWhileWaitingAndMayCloseFirst) {
-    const auto silent = SmtpServerBelow10000({QStringLiteral("--silent")});
-    ASSERT_SERVER_UP(*silent);
+    test::SmtpTestServer silent({QStringLiteral("--silent")});
+    ASSERT_SERVER_UP(silent);
     auto dialog = Open();
     Child<QLineEdit>(*dialog, "edEmailServer")->setText(QStringLiteral("127.0.0.1"));
-    Child<QSpinBox>(*dialog, "seEmailPort")->setValue(silent->Port());
+    Child<QSpinBox>(*dialog, "seEmailPort")->setValue(silent.Port());
     Child<QLineEdit>(*dialog, "edEmailRecipient")->setText(QStringLiteral("anna@example.com"));
     simulator_->SetFault(sim::RequestKind::Gateway, sim::Fault::Delay, {0.0, 1});
 
@@ -597,7 +635,7 @@ TEST_F(ConfigurationDialogTest, TheWindowRespondsWhileWaitingAndMayCloseFirst) {
     QThreadPool::globalInstance()->waitForDone();
     EXPECT_GE(outcomes.elapsed(), 1000) << "the mail waited for the silent server";
     QCoreApplication::processEvents();
-    EXPECT_TRUE(notices_.empty());
+    EXPECT_TRUE(prompter_.boxes.empty());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "data/data_module.h"
+#include "support/scripted_prompter.h"
 #include "support/temp_database.h"
 #include "tasks/task_editor.h"
 
@@ -27,9 +28,8 @@ int main(int argc, char** argv) {
 
     const marvolt::test::TempDatabase database;
     marvolt::DataModule data(database.Path());
-    marvolt::TaskEditor editor(data.Database(), [](const QString&, const QString& text) {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    marvolt::test::ScriptedPrompter prompter;
+    marvolt::TaskEditor editor(data, prompter);
     // A task as a user might set it up, so every kind of control shows a value.
     const auto list = [&editor](const char* name) {
         return editor.findChild<QComboBox*>(QLatin1String(name));
@@ -58,6 +58,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot write %s\n", files[tab]);
             return 1;
         }
+    }
+    for (const auto& box : prompter.boxes) {
+        std::fprintf(stderr, "%s\n", qPrintable(box.text));
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -26,6 +27,7 @@
 #include "data/task_store.h"
 #include "db/reference_data.h"
 #include "support/qt_print.h"
+#include "support/scripted_prompter.h"
 #include "support/temp_database.h"
 
 namespace marvolt {
@@ -99,10 +101,9 @@ class TaskEditorTest : public ::testing::Test {
   protected:
     void SetUp() override { data_ = std::make_unique<DataModule>(database_.Path()); }
 
-    // An editor whose error boxes are recorded instead of shown.
+    // An editor whose message boxes are recorded instead of shown.
     std::unique_ptr<TaskEditor> Editor() {
-        auto editor = std::make_unique<TaskEditor>(
-            data_->Database(), [this](const QString&, const QString& text) { errors_ << text; });
+        auto editor = std::make_unique<TaskEditor>(*data_, prompter_);
         editor->show();
         return editor;
     }
@@ -144,7 +145,7 @@ class TaskEditorTest : public ::testing::Test {
 
     test::TempDatabase database_;
     std::unique_ptr<DataModule> data_;
-    QStringList errors_;
+    test::ScriptedPrompter prompter_;
 };
 
 TEST_F(TaskEditorTest, NewTaskUnchangedStoresTheDesignedStartState) {
@@ -174,7 +175,7 @@ TEST_F(TaskEditorTest, NewTaskUnchangedStoresTheDesignedStartState) {
     QTest::keyClick(editor.get(), Qt::Key_Return);  // OK is the default button
 
     EXPECT_EQ(editor->result(), QDialog::Accepted);
-    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+    EXPECT_TRUE(prompter_.boxes.empty()) << prompter_.Texts(u"error"_s).join(u'\n').toStdString();
     const RowSet rows = Schedule();
     ASSERT_EQ(rows.RowCount(), 1);
     EXPECT_EQ(editor->TaskId(), rows.Value(0, u"ID_SCHEDULE").toInt());
@@ -417,7 +418,7 @@ TEST_F(TaskEditorTest, LoadTaskShowsEveryStoredValue) {
                 << QStringView(column).toString().toStdString();
         }
     }
-    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+    EXPECT_TRUE(prompter_.boxes.empty()) << prompter_.Texts(u"error"_s).join(u'\n').toStdString();
 }
 
 TEST_F(TaskEditorTest, ValuesTheListsDoNotOfferShowTheFirstItem) {
@@ -480,7 +481,7 @@ TEST_F(TaskEditorTest, TaskWithoutARow) {
         EXPECT_EQ(editor->result(), QDialog::Accepted);
         EXPECT_EQ(Schedule().RowCount(), 1);
     }
-    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+    EXPECT_TRUE(prompter_.boxes.empty()) << prompter_.Texts(u"error"_s).join(u'\n').toStdString();
 }
 
 TEST_F(TaskEditorTest, StoresWhatItShowsWithoutChecking) {
@@ -497,7 +498,7 @@ TEST_F(TaskEditorTest, StoresWhatItShowsWithoutChecking) {
     Number(*editor, "seRadius")->setValue(0);
     PressOK(*editor);
 
-    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+    EXPECT_TRUE(prompter_.boxes.empty()) << prompter_.Texts(u"error"_s).join(u'\n').toStdString();
     EXPECT_EQ(editor->result(), QDialog::Accepted);
     const RowSet rows = Schedule();
     ASSERT_EQ(rows.RowCount(), 1);
@@ -559,9 +560,11 @@ TEST_F(TaskEditorTest, FailedSaveShowsTheDatabaseMessageAndStaysOpen) {
                        "AS BEGIN EXCEPTION E_TEST_REFUSED; END"));
     const auto editor = Editor();
     PressOK(*editor);
-    ASSERT_EQ(errors_.size(), 1);
-    EXPECT_TRUE(errors_[0].contains(QLatin1String("The test refuses every task")))
-        << errors_[0].toStdString();
+    ASSERT_EQ(prompter_.boxes.size(), 1u);
+    EXPECT_EQ(prompter_.boxes[0].kind, u"error"_s);
+    EXPECT_EQ(prompter_.boxes[0].caption, QGuiApplication::applicationDisplayName());
+    EXPECT_TRUE(prompter_.boxes[0].text.contains(QLatin1String("The test refuses every task")))
+        << prompter_.boxes[0].text.toStdString();
     EXPECT_TRUE(editor->isVisible());
     EXPECT_NE(editor->result(), QDialog::Accepted);
     EXPECT_EQ(editor->TaskId(), 0);
@@ -570,8 +573,9 @@ TEST_F(TaskEditorTest, FailedSaveShowsTheDatabaseMessageAndStaysOpen) {
     Run(QStringLiteral("DROP TRIGGER T_TEST_REFUSE"));
     Run(QStringLiteral("DROP TABLE SCHEDULE"));
     PressOK(*editor);
-    ASSERT_EQ(errors_.size(), 2);
-    EXPECT_TRUE(errors_[1].contains(QLatin1String("SCHEDULE"))) << errors_[1].toStdString();
+    const QStringList errors = prompter_.Texts(u"error"_s);
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[1].contains(QLatin1String("SCHEDULE"))) << errors[1].toStdString();
     EXPECT_NE(editor->result(), QDialog::Accepted);
 }
 
@@ -581,8 +585,11 @@ TEST_F(TaskEditorTest, KindWithoutAMakeIsRefused) {
     Choose(*editor, "cbKind", QStringLiteral("Trucks"));
     EXPECT_EQ(List(*editor, "cbMake")->count(), 0);
     PressOK(*editor);
-    ASSERT_EQ(errors_.size(), 1);
-    EXPECT_TRUE(errors_[0].contains(QLatin1String("make"))) << errors_[0].toStdString();
+    ASSERT_EQ(prompter_.boxes.size(), 1u);
+    EXPECT_EQ(prompter_.boxes[0].kind, u"error"_s);
+    EXPECT_EQ(prompter_.boxes[0].caption, u"Search task"_s);
+    EXPECT_TRUE(prompter_.boxes[0].text.contains(QLatin1String("make")))
+        << prompter_.boxes[0].text.toStdString();
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(Schedule().RowCount(), 0);
 
