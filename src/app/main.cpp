@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     // Bounded on our side; the deadline covers what is not (a mail server that does not answer
     // the message in progress, the database engine's own closing).
     ArmExitDeadline(
-        std::chrono::milliseconds(900),
+        kEndingLimit,
         "marvolt-scanner: ended without waiting for the rest (every vehicle is stored)");
     mainWindow.Shutdown();
     window = nullptr;

@@ -3,7 +3,6 @@
 // e-mail channels that the settings switch on. SIGINT or SIGTERM ends it within a second.
 #include <QCoreApplication>
 #include <QSocketNotifier>
-#include <chrono>
 #include <cstdio>
 
 #include "channels/notification_channels.h"
@@ -80,7 +79,7 @@ int Run(const QStringList& arguments) {
     QCoreApplication::exec();
     // Everything below is bounded on our side; the deadline covers what is not (a mail server
     // that does not answer the message in progress, the database engine's own closing).
-    ArmExitDeadline(std::chrono::milliseconds(900),
+    ArmExitDeadline(kEndingLimit,
                     "marvolt run: stopped without waiting for the rest (every vehicle is stored)");
     scanning.Shutdown();
     std::fprintf(stderr, "marvolt run: stopped\n");

@@ -12,4 +12,8 @@ namespace marvolt {
 // status is 0, since the stop itself succeeded.
 void ArmExitDeadline(std::chrono::milliseconds limit, std::string message);
 
+// What a program gives its own ending once told to stop: half of the second in which it
+// promises to end, so a busy machine still has room for the rest.
+inline constexpr std::chrono::milliseconds kEndingLimit{500};
+
 }  // namespace marvolt
