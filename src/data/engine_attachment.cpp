@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "data/database_error.h"
+#include "data/engine_setup.h"
 
 namespace marvolt {
 
@@ -114,9 +115,11 @@ std::shared_ptr<EngineAttachment::Call> AttachWithinLimit(const QString& path,
                                 .toStdString());
     }
     if (call->held) {
-        throw DatabaseError(QStringLiteral("The database \"%1\" is held by another process; end "
-                                           "that program (Marvolt Scanner or a marvolt command) "
-                                           "and try again.\n")
+        // Our programs share the file; only a program that keeps it to itself shuts them out.
+        throw DatabaseError(QStringLiteral("The database \"%1\" is held by another process that "
+                                           "keeps it for itself alone (an older version of "
+                                           "Marvolt Scanner, or another database tool); end that "
+                                           "program and try again.\n")
                                 .arg(path)
                                 .toStdString() +
                             call->error);
@@ -130,6 +133,7 @@ std::shared_ptr<EngineAttachment::Call> AttachWithinLimit(const QString& path,
 }  // namespace
 
 EngineAttachment EngineAttachment::Attach(const QString& path) {
+    PrepareEngine(path);
     return EngineAttachment(AttachWithinLimit(
         path,
         [file = QFile::encodeName(path).toStdString()](ISC_STATUS* status, isc_db_handle* handle) {
@@ -141,6 +145,7 @@ EngineAttachment EngineAttachment::Attach(const QString& path) {
 }
 
 EngineAttachment EngineAttachment::Create(const QString& path, const std::string& createStatement) {
+    PrepareEngine(path);
     return EngineAttachment(AttachWithinLimit(
         path,
         [createStatement](ISC_STATUS* status, isc_db_handle* handle) {

@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QProcess>
 
+#include "support/test_locks.h"
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    marvolt::test::ShareTestLockFolder();
     QApplication app(argc, argv);
     // The main window lives hidden; closing a message box must not end the test's loops.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "data/database_error.h"
 #include "data/database_file.h"
@@ -94,12 +96,13 @@ TEST(DataModuleStart, FileThatIsNoDatabaseRaisesTheDatabaseMessage) {
 
 TEST(DataModuleStart, FileHeldByAnotherProcessSaysSoAboveTheDatabaseMessage) {
     TempDatabase database;
-    OtherProcess holder(database.Path(), QStringLiteral("hold"));
+    OtherProcess holder = OtherProcess::HoldingExclusively(database.Path());
     const std::string message = DatabaseErrorOf([&] { DataModule data(database.Path()); });
     const std::size_t lineEnd = message.find('\n');
     ASSERT_NE(lineEnd, std::string::npos) << message;
     const std::string first = message.substr(0, lineEnd);
-    EXPECT_TRUE(Contains(first, "held by another process")) << message;
+    EXPECT_TRUE(Contains(first, "held by another process that keeps it for itself alone"))
+        << message;
     EXPECT_TRUE(Contains(first, database.Path().toStdString())) << message;
     EXPECT_TRUE(Contains(message.substr(lineEnd + 1), "Database already opened")) << message;
     holder.Kill();
@@ -145,6 +148,55 @@ TEST(DataModuleStart, WritesSurviveAKilledProcess) {
     DataModule data(database.Path());
     EXPECT_EQ(data.KnownIds(1), std::vector<int>{424242});
     EXPECT_TRUE(data.Settings().ReadSettingBoolean(QStringLiteral("WrittenBeforeKill"), false));
+}
+
+TEST(DataModuleStart, SeveralProgramsShareOneFileAndAKilledOneShutsNobodyOut) {
+    TempDatabase database;
+    OtherProcess writer(database.Path(), QStringLiteral("write"));
+    OtherProcess reader(database.Path(), QStringLiteral("hold"));
+    DataModule data(database.Path());
+    EXPECT_EQ(data.KnownIds(1), std::vector<int>{424242}) << "the other program's store is seen";
+    EXPECT_TRUE(data.Settings().ReadSettingBoolean(QStringLiteral("WrittenBeforeKill"), false));
+    writer.Kill();
+    data.Settings().WriteSetting(QStringLiteral("WrittenAfterTheKill"), 7);
+    EXPECT_EQ(data.Settings().ReadSettingInteger(QStringLiteral("WrittenAfterTheKill"), 0), 7);
+    OtherProcess later(database.Path(), QStringLiteral("hold"));
+}
+
+// Without a lock folder named for it, a program keeps the locks of a file beside the file, so
+// every program on that file meets in the same place.
+TEST(DataModuleStart, ProgramsKeepTheLocksBesideTheFileOrSayWhyTheyCannot) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("MARVOLT.FDB"));
+    ASSERT_TRUE(QFile::copy(TempDatabase().Path(), path));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("FIREBIRD_LOCK"));
+    const auto start = [&](const QString& file) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment);
+        process->start(QStringLiteral(DATA_WRITER_PATH), {file, QStringLiteral("hold")});
+        EXPECT_TRUE(process->waitForReadyRead(30000) || !process->waitForFinished(0));
+        return process;
+    };
+    const auto first = start(path);
+    const auto second = start(path);
+    EXPECT_EQ(first->readLine().trimmed(), "ready") << first->readAllStandardError().toStdString();
+    EXPECT_EQ(second->readLine().trimmed(), "ready")
+        << second->readAllStandardError().toStdString();
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral(".marvolt-locks"))).isDir());
+    first->kill();
+    second->kill();
+    first->waitForFinished();
+    second->waitForFinished();
+
+    // A folder where no lock folder can be made: a "folder" that is a plain file.
+    const QString plain = folder.filePath(QStringLiteral("plain"));
+    QFile(plain).open(QIODevice::WriteOnly);
+    const auto refused = start(plain + QStringLiteral("/MARVOLT.FDB"));
+    ASSERT_TRUE(refused->state() == QProcess::NotRunning || refused->waitForFinished(30000));
+    EXPECT_EQ(refused->exitCode(), 1);
+    const std::string error = refused->readAllStandardError().toStdString();
+    EXPECT_TRUE(Contains(error, "cannot be made or written")) << error;
 }
 
 TEST(CreateDatabaseFile, RefusesToOverwriteAnExistingFile) {

@@ -11,7 +11,16 @@ OtherProcess OtherProcess::HoldingEngineLock(const QString& lockFolder) {
     return OtherProcess(QStringLiteral(ENGINE_LOCK_HOLDER_PATH), QStringList{lockFolder});
 }
 
-OtherProcess::OtherProcess(const QString& program, const QStringList& arguments) {
+OtherProcess OtherProcess::HoldingExclusively(const QString& databasePath) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("FIREBIRD"));
+    return OtherProcess(QStringLiteral(EXCLUSIVE_HOLDER_PATH), QStringList{databasePath},
+                        environment);
+}
+
+OtherProcess::OtherProcess(const QString& program, const QStringList& arguments,
+                           const QProcessEnvironment& environment) {
+    process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(program, arguments);
     while (process_.state() != QProcess::NotRunning && !process_.canReadLine()) {

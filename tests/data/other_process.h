@@ -15,12 +15,16 @@ class OtherProcess {
     OtherProcess(const QString& databasePath, const QString& mode);
     // engine_lock_holder: holds the start-up lock of the engines that use `lockFolder`.
     static OtherProcess HoldingEngineLock(const QString& lockFolder);
+    // exclusive_holder: holds the database file for itself alone, with the engine's own
+    // settings rather than the program's.
+    static OtherProcess HoldingExclusively(const QString& databasePath);
     ~OtherProcess();
     // Ends the process at once, as a crash or a kill would.
     void Kill();
 
   private:
-    OtherProcess(const QString& program, const QStringList& arguments);
+    OtherProcess(const QString& program, const QStringList& arguments,
+                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
     QProcess process_;
 };

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "support/private_desktop.h"
+#include "support/test_locks.h"
 
 int main(int argc, char** argv) {
     using namespace marvolt::test;
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("DBUS_SESSION_BUS_ADDRESS", address);
     qputenv("PULSE_SERVER", soundServer.toLocal8Bit());
+    marvolt::test::ShareTestLockFolder();
     QApplication app(argc, argv);
     // The main window lives hidden; closing a message box must not end the test's loops.
     QApplication::setQuitOnLastWindowClosed(false);

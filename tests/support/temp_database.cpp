@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "data/database_file.h"
+#include "support/test_locks.h"
 
 namespace marvolt::test {
 
@@ -11,6 +12,7 @@ namespace {
 const QString& TemplateDatabase() {
     static QTemporaryDir folder;
     static const QString path = [] {
+        ShareTestLockFolder();
         const QString file = folder.filePath(QStringLiteral("TEMPLATE.FDB"));
         CreateDatabaseFile(file);
         return file;
