@@ -5,7 +5,7 @@
 
 #include "app_fixture.h"
 #include "data/settings_keys.h"
-#include "settings/translation.h"
+#include "language/translation.h"
 
 namespace marvolt::test {
 namespace {

@@ -1,6 +1,6 @@
 // The autostart entry in a temporary XDG_CONFIG_HOME: written for programs at awkward paths,
 // checked by desktop-file-validate and started by GLib's launcher as a session would.
-#include "settings/autostart.h"
+#include "core/autostart.h"
 
 #include <gtest/gtest.h>
 
