@@ -398,9 +398,7 @@ TEST_F(ResultsViewTest, ANewCarReloadsByTheFilterRule) {
         } else if (reloads) {
             EXPECT_EQ(TasksShown(window), std::set<int>{other}) << "still only that task";
         }
-        gate_.Open();
-        window_.reset();
-        gate_.Close();
+        EndWindow();
     }
 }
 
@@ -411,8 +409,8 @@ TEST_F(ResultsViewTest, LayoutsRoundTripAndABrokenOneLeavesTheDesignedLayout) {
         MainWindow& window = MakeWindow();
         window.TaskList()->setColumnWidth(2, 77);
         window.SortChoice()->setCurrentIndex(1);
-        prompter_.answers = {true};
-        ASSERT_TRUE(window.close());
+        CloseAnsweringYes(window);
+        ASSERT_FALSE(HasFatalFailure());
     }
     window_.reset();
     {
