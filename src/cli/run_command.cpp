@@ -74,8 +74,10 @@ int Run(const QStringList& arguments) {
     std::fprintf(stderr, "marvolt run: %d active task(s) on %s, SMS %s, e-mail %s; Ctrl+C stops.\n",
                  supervisor.RunningCount(), qPrintable(config.siteBaseUrl),
                  channels.SmsEnabled() ? "on" : "off", channels.EmailEnabled() ? "on" : "off");
+    // Short rounds: a stop is taken in within 20 ms, which leaves the deadline below its 900 ms
+    // inside the second.
     while (stopSignals.Take() == 0) {
-        handOver.RunPending(std::chrono::milliseconds(100));
+        handOver.RunPending(std::chrono::milliseconds(20));
     }
     // Everything below is bounded on our side; the deadline covers what is not (a mail server
     // that does not answer the message in progress, the database engine's own closing).
