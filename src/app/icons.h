@@ -4,7 +4,8 @@
 
 namespace marvolt {
 
-// The program's own icons, drawn at run time so the tree carries no image files.
+// The program's own icons: the program's design from the icon installed into the icon theme,
+// the commands' and switches' drawn at run time, so the tree carries no other image files.
 enum class Glyph {
     App,
     Add,

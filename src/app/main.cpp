@@ -19,9 +19,9 @@
 #include "data/database_location.h"
 #include "intake/exit_deadline.h"
 #include "intake/stop_signals.h"
+#include "language/translation.h"
 #include "net/open_files.h"
 #include "settings/configuration_dialog.h"
-#include "settings/translation.h"
 #include "tasks/task_editor.h"
 
 int main(int argc, char** argv) {

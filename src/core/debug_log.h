@@ -5,8 +5,9 @@
 
 namespace marvolt {
 
-// The trace output of the scanner engine. By default each message becomes one line
-// "[Marvolt Scanner] <message>" on standard error; a test or a tool hands in its own sink.
+// The programs' trace output: what the scanners, the intake, the channels and the catalogue
+// lookup report. By default each message becomes one line "[Marvolt Scanner] <message>" on
+// standard error; a test or a tool hands in its own sink.
 class DebugLog {
   public:
     using Sink = std::function<void(std::string_view message)>;

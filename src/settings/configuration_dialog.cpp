@@ -22,13 +22,15 @@
 #include "channels/configuration_settings.h"
 #include "channels/sms_gateway.h"
 #include "channels/test_mail.h"
+#include "core/autostart.h"
 #include "core/prompter.h"
+#include "data/settings_keys.h"
+#include "data/settings_store.h"
+#include "language/language_codes.h"
+#include "language/translation.h"
 #include "net/http_client.h"
-#include "settings/autostart.h"
 #include "settings/background_job.h"
-#include "settings/language_codes.h"
 #include "settings/placeholders.h"
-#include "settings/translation.h"
 
 namespace marvolt {
 

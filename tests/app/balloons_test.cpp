@@ -8,7 +8,7 @@
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 
-#include "app_fixture.h"
+#include "support/main_window_fixture.h"
 #include "support/notification_service.h"
 
 namespace marvolt::test {

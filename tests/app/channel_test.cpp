@@ -9,9 +9,9 @@
 #include "app/channel_switches.h"
 #include "app/horn_sound.h"
 #include "app/window_dispatch.h"
-#include "app_fixture.h"
 #include "data/settings_keys.h"
 #include "simulator/faults.h"
+#include "support/main_window_fixture.h"
 
 namespace marvolt::test {
 namespace {

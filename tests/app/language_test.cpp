@@ -3,9 +3,9 @@
 #include <QAction>
 #include <QComboBox>
 
-#include "app_fixture.h"
 #include "data/settings_keys.h"
-#include "settings/translation.h"
+#include "language/translation.h"
+#include "support/main_window_fixture.h"
 
 namespace marvolt::test {
 namespace {

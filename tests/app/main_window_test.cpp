@@ -15,8 +15,8 @@
 #include "app/task_list_view.h"
 #include "app/window_dispatch.h"
 #include "app/window_placement.h"
-#include "app_fixture.h"
 #include "data/settings_keys.h"
+#include "support/main_window_fixture.h"
 
 namespace marvolt::test {
 namespace {
@@ -130,12 +130,8 @@ TEST_F(MainWindowTest, CloseSavesTheStateThatTheNextStartRestores) {
         window.SortChoice()->setCurrentIndex(2);
         window.resize(700, 500);
         window.move(-20, 33);
-        prompter_.answers = {true};
-        QSignalSpy closed(&window, &MainWindow::closed);
-        EXPECT_TRUE(window.close());
-        EXPECT_EQ(closed.count(), 1);
+        CloseAnsweringYes(window);
         ASSERT_EQ(prompter_.boxes.size(), 1u);
-        EXPECT_EQ(prompter_.boxes[0].caption, QStringLiteral("Close"));
         EXPECT_EQ(prompter_.boxes[0].text,
                   QStringLiteral("Are you sure you want to close application? Search tasks will "
                                  "be terminated."));
@@ -159,9 +155,7 @@ TEST_F(MainWindowTest, CloseSavesTheStateThatTheNextStartRestores) {
     };
     ExpectSavedState(settings, saved);
 
-    gate_.Open();
-    window_.reset();
-    MainWindow& again = MakeWindow();
+    MainWindow& again = Restart();
     EXPECT_EQ(again.size(), QSize(700, 500));
     EXPECT_EQ(again.pos(), QPoint(-20, 33));
     EXPECT_EQ(Entries(again.Switches()), (std::vector<int>{1, 0, 0, 1}));

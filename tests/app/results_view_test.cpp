@@ -19,9 +19,9 @@
 #include "app/results_model.h"
 #include "app/results_source.h"
 #include "app/task_list_view.h"
-#include "app_fixture.h"
 #include "core/car_info.h"
 #include "data/settings_keys.h"
+#include "support/main_window_fixture.h"
 
 namespace marvolt::test {
 namespace {
@@ -155,13 +155,14 @@ TEST_F(MainWindowTest, CardDetailsAreReadAndDecodedOffTheWindowsThread) {
     EXPECT_EQ(details.at(none)->texts.features, QStringLiteral("Features of 13"));
     EXPECT_TRUE(details.at(999999)->texts.description.isEmpty());
 
+    StoreCar(AddTask(), 14, 1000, 100);
     QSignalSpy loaded(&source, &ResultsSource::loaded);
     source.Load(task);
     source.Load(0);  // supersedes the first before it is delivered
+    // Lists arrive in the order asked: once the later one is here, the earlier one had its chance.
     ASSERT_TRUE(PumpUntil([&] { return !loaded.isEmpty(); }));
-    QTest::qWait(200);
     ASSERT_EQ(loaded.count(), 1);
-    EXPECT_EQ(loaded[0][0].value<ResultRows>()->size(), 3u);
+    EXPECT_EQ(loaded[0][0].value<ResultRows>()->size(), 4u) << "the later list, of all tasks";
 }
 
 class ResultsViewTest : public MainWindowTest {
@@ -384,23 +385,26 @@ TEST_F(ResultsViewTest, ANewCarReloadsByTheFilterRule) {
         const int listing = PublishAfterFirstPass();
         ASSERT_TRUE(PumpUntil([&] { return listing != 0 && Stored(scanned, listing); }));
         ASSERT_TRUE(PumpUntil([&] { return gate_.Waiting(); })) << "the intake has finished";
+        const ResultsView& cards = *window.ResultCards();
         if (!reloads) {
-            QTest::qWait(300);
-            EXPECT_EQ(reloaded.count(), 0);
+            // A reload asked for now comes after any the new car asked for, and one it
+            // superseded would still make the new car current: neither may show.
+            const std::optional<int> current = cards.CurrentResult();
+            ASSERT_TRUE(current.has_value());
+            Choose(window, kAllTasks);
+            EXPECT_EQ(reloaded.count(), 1) << "only the reload asked for now";
+            EXPECT_EQ(cards.CurrentResult(), current) << "the new car did not become current";
         } else {
             ASSERT_TRUE(PumpUntil([&] { return reloaded.count() > 0; }));
+            if (window.TaskFilter()->currentIndex() == kAllTasks) {
+                ASSERT_TRUE(cards.CurrentResult().has_value());
+                const int current = cards.Model().ViewRowOf(*cards.CurrentResult());
+                EXPECT_EQ(cards.Model().Row(current).id, listing) << "the new car is current";
+            } else {
+                EXPECT_EQ(TasksShown(window), std::set<int>{other}) << "still only that task";
+            }
         }
-        const ResultsView& cards = *window.ResultCards();
-        if (window.TaskFilter()->currentIndex() == kAllTasks) {
-            ASSERT_TRUE(cards.CurrentResult().has_value());
-            const int current = cards.Model().ViewRowOf(*cards.CurrentResult());
-            EXPECT_EQ(cards.Model().Row(current).id, listing) << "the new car is current";
-        } else if (reloads) {
-            EXPECT_EQ(TasksShown(window), std::set<int>{other}) << "still only that task";
-        }
-        gate_.Open();
-        window_.reset();
-        gate_.Close();
+        EndWindow();
     }
 }
 
@@ -411,8 +415,8 @@ TEST_F(ResultsViewTest, LayoutsRoundTripAndABrokenOneLeavesTheDesignedLayout) {
         MainWindow& window = MakeWindow();
         window.TaskList()->setColumnWidth(2, 77);
         window.SortChoice()->setCurrentIndex(1);
-        prompter_.answers = {true};
-        ASSERT_TRUE(window.close());
+        CloseAnsweringYes(window);
+        ASSERT_FALSE(HasFatalFailure());
     }
     window_.reset();
     {

@@ -4,8 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/deployment_config.h"
-
 namespace marvolt {
 namespace {
 
@@ -156,17 +154,6 @@ TEST(SmsRequestTest, ValuesCannotBreakOutOfTheirParameter) {
         SendSmsUrl(gateway, QStringLiteral("+48 123&to=999#x"), QStringLiteral("t"));
     EXPECT_THAT(url, ::testing::StartsWith("http://h/sms.do?username=me%26admin%3D1&"));
     EXPECT_THAT(url, ::testing::HasSubstr("&to=+48%20123%26to%3D999%23x&message=t&"));
-}
-
-TEST(SmsGatewayTest, AccountAndAddressComeFromTheDeploymentSettings) {
-    DeploymentConfig config;
-    config.smsBaseUrl = QStringLiteral("http://gateway.example:9000");
-    config.smsUser = QStringLiteral("acct");
-    config.smsPassword = QStringLiteral("pw");
-    const SmsGateway gateway = SmsGateway::FromDeployment(config);
-    EXPECT_EQ(gateway.baseUrl, config.smsBaseUrl);
-    EXPECT_EQ(gateway.user, config.smsUser);
-    EXPECT_EQ(gateway.password, config.smsPassword);
 }
 
 }  // namespace

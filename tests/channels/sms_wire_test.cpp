@@ -201,7 +201,8 @@ TEST_F(SmsWireTest, FailedRequestsRaiseTheirCause) {
     EXPECT_TRUE(simulator_->Messages().empty());
 }
 
-// The account and the gateway's address are those of marvolt.ini.
+// The account and the gateway's address are those of marvolt.ini, each in its place: the
+// gateway takes the user and the password of that account only.
 TEST_F(SmsWireTest, AccountAndAddressFromTheDeploymentFile) {
     StartGateway(sim::SmsAccount{"acct", "s3cret", 3});
     QTemporaryDir folder;

@@ -6,11 +6,11 @@
 #include <QApplication>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
-#include <QThread>
 #include <chrono>
 #include <cstdio>
 
 #include "support/private_desktop.h"
+#include "support/pump_events.h"
 #include "support/test_locks.h"
 
 int main(int argc, char** argv) {
@@ -41,14 +41,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The main window lives hidden; closing a message box must not end the test's loops.
     QApplication::setQuitOnLastWindowClosed(false);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            std::fprintf(stderr, "trayer did not take the system tray\n");
-            return 1;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(20);
+    if (!PumpUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); },
+                   std::chrono::seconds(10))) {
+        std::fprintf(stderr, "trayer did not take the system tray\n");
+        return 1;
     }
     return RUN_ALL_TESTS();
 }

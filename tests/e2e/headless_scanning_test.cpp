@@ -10,14 +10,15 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <map>
-#include <thread>
 
 #include "data/data_module.h"
 #include "data/settings_keys.h"
 #include "data/task_store.h"
 #include "support/loopback_listener.h"
+#include "support/pump_events.h"
 #include "support/scan_setup.h"
 #include "support/test_site.h"
 
@@ -116,7 +117,7 @@ TEST_F(HeadlessScanningTest, TaskCommandsStoreWhatTheEditorWould) {
 TEST_F(HeadlessScanningTest, RunPrintsAndStoresNewVehiclesAndStopsOnSigterm) {
     ASSERT_EQ(Marvolt({QStringLiteral("init-db")}).exitCode, 0);
     sim::Listing car = site_.SomeCar();
-    // Without years the task spans the editor's whole year list, which ends at 2013.
+    // Without years the task spans the editor's whole year list, 1900 to the current year.
     car.registrationYear = 2010;
     ASSERT_EQ(
         Marvolt({QStringLiteral("task"), QStringLiteral("add"), QStringLiteral("--make"),
@@ -217,7 +218,8 @@ TEST_F(HeadlessScanningTest, RunEndsWithinASecondOfSigtermWhateverTheScannersDo)
         QProcess run;
         Prepare(run, {QStringLiteral("run"), QStringLiteral("--verbose")});
         // Waits until every scanner runs and, unless the search hangs, one has made a later
-        // pass; with trickling pages, until a listing published after that is being read.
+        // pass, until the site has taken in those searches; with trickling pages, until a
+        // listing published after that is being read.
         QString err;
         const auto deadline = std::chrono::steady_clock::now() + 60s;
         const auto seen = [&](const QString& part) {
@@ -231,6 +233,14 @@ TEST_F(HeadlessScanningTest, RunEndsWithinASecondOfSigtermWhateverTheScannersDo)
         if (!c.searchHangs) {
             ASSERT_TRUE(seen(QStringLiteral("Opening "))) << err.toStdString();
         }
+        const std::uint64_t expected = c.tasks + (c.searchHangs ? 0 : 1);
+        const auto searches = [&] {
+            return site_.Site()
+                .Stats()
+                .requests[static_cast<std::size_t>(sim::RequestKind::Search)];
+        };
+        ASSERT_TRUE(PumpUntil([&] { return searches() >= expected; }, 60s))
+            << searches() << " of " << expected << " searches";
         if (!c.trickling.empty()) {
             site_.Publish(car);
             ASSERT_TRUE(seen(QStringLiteral("Evaluating page")) ||
@@ -245,7 +255,6 @@ TEST_F(HeadlessScanningTest, RunEndsWithinASecondOfSigtermWhateverTheScannersDo)
             }
             ASSERT_GT(run.bytesAvailable(), 0) << "no vehicle was found";
         }
-        std::this_thread::sleep_for(300ms);
 
         const auto asked = std::chrono::steady_clock::now();
         ::kill(static_cast<pid_t>(run.processId()), SIGTERM);

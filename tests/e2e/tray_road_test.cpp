@@ -21,8 +21,8 @@
 #include "app/results_view.h"
 #include "app/task_list_view.h"
 #include "app/window_dispatch.h"
-#include "app_fixture.h"
 #include "data/settings_keys.h"
+#include "support/main_window_fixture.h"
 #include "support/private_desktop.h"
 #include "support/smtp_test_server.h"
 
@@ -252,12 +252,8 @@ TEST_F(TrayRoadTest, AListingTravelsFromTheSiteToEveryChannelAndTheStateSurvives
     window.Switches().SetEntry(Channel::Email, 0);
     window.TaskList()->horizontalHeader()->resizeSection(1, 222);
     ASSERT_TRUE(PumpUntil([&] { return window.pos() == QPoint(40, 50); }, 5s));
-    prompter_.answers = {true};
-    QSignalSpy closed(&window, &MainWindow::closed);
-    EXPECT_TRUE(window.close());
-    ASSERT_EQ(closed.count(), 1);
-    ASSERT_EQ(prompter_.boxes.size(), 1u);
-    EXPECT_EQ(prompter_.boxes[0].caption, QStringLiteral("Close"));
+    CloseAnsweringYes(window);
+    ASSERT_FALSE(HasFatalFailure());
     const std::pair<QLatin1String, int> saved[] = {
         {keys::kShowResultsId, 2},
         {keys::kWidth, 760},
@@ -276,10 +272,7 @@ TEST_F(TrayRoadTest, AListingTravelsFromTheSiteToEveryChannelAndTheStateSurvives
     };
     ExpectSavedState(settings, saved);
 
-    gate_.Open();
-    window_.reset();
-    gate_.Close();
-    MainWindow& again = MakeWindow(options);
+    MainWindow& again = Restart(options);
     EXPECT_EQ(again.size(), QSize(760, 600));
     EXPECT_EQ(again.pos(), QPoint(40, 50));
     EXPECT_EQ(again.SortChoice()->currentIndex(), 2);

@@ -9,10 +9,10 @@
 #include <atomic>
 #include <thread>
 
+#include "support/wait_until.h"
+
 namespace marvolt {
 namespace {
-
-using namespace std::chrono_literals;
 
 // Runs `body` inside a nested event loop, as a modal dialog runs its own, and returns once
 // `body`'s worker has quit that loop (or after ten seconds, which fails the test).
@@ -65,9 +65,22 @@ TEST(QtHandOver, CarriesTheReceiversErrorBackToTheWorker) {
     EXPECT_EQ(caught, "the store refused it");
 }
 
+// A hand-over that tells when a call has been queued to its owner.
+class WatchedHandOver : public QtHandOver {
+  public:
+    using QtHandOver::QtHandOver;
+    std::atomic<bool> posted = false;
+
+  protected:
+    void Post(std::function<void()> task) override {
+        QtHandOver::Post(std::move(task));
+        posted = true;
+    }
+};
+
 TEST(QtHandOver, CloseReleasesAWorkerWhoseCallWasNotTakenIn) {
     QObject owner;
-    QtHandOver handOver(&owner);
+    WatchedHandOver handOver(&owner);
     std::atomic<bool> ran = false;
     std::atomic<bool> closedSeen = false;
     std::thread worker([&] {
@@ -77,9 +90,11 @@ TEST(QtHandOver, CloseReleasesAWorkerWhoseCallWasNotTakenIn) {
             closedSeen = true;
         }
     });
-    std::this_thread::sleep_for(50ms);  // the call waits: this thread runs no event loop
+    // The call waits once it is queued: this thread runs no event loop.
+    const bool posted = test::WaitUntil([&] { return handOver.posted.load(); });
     handOver.Close();
     worker.join();
+    ASSERT_TRUE(posted) << "the call was never queued";
     EXPECT_TRUE(closedSeen);
     QCoreApplication::processEvents();  // the queued call comes in late and does nothing
     EXPECT_FALSE(ran);

@@ -228,7 +228,11 @@ TEST_F(SupervisionTest, ShutdownAbortsTransfersAndJoinsWithinASecond) {
     // Every search request hangs for twelve seconds.
     site_.Site().SetFault(sim::RequestKind::Search, sim::Fault::Delay, {.probability = 1.0});
     Start();
-    std::this_thread::sleep_for(200ms);  // both scanners are inside their first request
+    // Both scanners are inside their first request once the site has taken both in.
+    const auto searches = [this] {
+        return site_.Site().Stats().requests[static_cast<std::size_t>(sim::RequestKind::Search)];
+    };
+    ASSERT_TRUE(PumpUntil([&] { return searches() == 2; }));
     const auto asked = std::chrono::steady_clock::now();
     supervisor_.Shutdown();
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);

@@ -18,9 +18,9 @@
 
 #include "core/deployment_config.h"
 #include "core/shared_files.h"
+#include "language/translation.h"
 #include "packaging/desktop_entry.h"
 #include "packaging/scoped_environment.h"
-#include "settings/translation.h"
 #include "support/qt_print.h"
 
 namespace marvolt::test {

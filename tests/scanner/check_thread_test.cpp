@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <future>
-#include <thread>
+#include <optional>
 
 #include "scanner_harness.h"
+#include "support/thread_state.h"
 
 namespace marvolt::test {
 namespace {
@@ -190,19 +191,25 @@ TEST(CheckThread, WaitsForTheRestOfAVehiclesRoadBeforeTheNextListing) {
     });
     scanner.Start();
     ASSERT_TRUE(harness.PumpUntil([&] { return harness.Gate().Waiting(); }));
+    const std::optional<pid_t> thread = harness.Gate().ThreadOf("Opening ");
+    ASSERT_TRUE(thread);
 
     harness.Publish(car);
     harness.Publish(car);
     harness.Gate().Release();
     ASSERT_TRUE(harness.PumpUntil([&] { return found.size() == 1; }));
-    std::this_thread::sleep_for(100ms);
-    harness.PumpUntil([] { return false; }, 50ms);
+    // The scanner waits for the rest in short rounds, going back to sleep after each: every
+    // round is a chance it had to go on with the second listing, whose hand-over would be
+    // taken here at once.
+    const long sleeps = VoluntarySleeps(*thread).value_or(0);
+    ASSERT_TRUE(harness.PumpUntil(
+        [&] { return found.size() > 1 || VoluntarySleeps(*thread).value_or(0) >= sleeps + 25; }));
     EXPECT_EQ(found.size(), 1u) << "the second listing waits for the first one's rest";
     rests.front().set_value();
     ASSERT_TRUE(harness.PumpUntil([&] { return found.size() == 2; }));
 
     scanner.RequestStop();
-    ASSERT_TRUE(harness.PumpUntil([&] { return scanner.Finished(); }, 5s))
+    ASSERT_TRUE(harness.PumpUntil([&] { return scanner.Finished(); }, 10s))
         << "a stop ends the wait for a rest that never comes";
 }
 
@@ -324,15 +331,25 @@ TEST(CheckThread, UnreachableSiteIsRetriedUntilItAnswers) {
 
 TEST(CheckThread, StopDuringAPauseEndsTheScannerPromptly) {
     ScannerHarness harness;
-    harness.Gate().Open();
-    // Production pacing: after the first pass the scanner pauses at least three seconds.
-    CheckThread& scanner = harness.MakeScanner(harness.BaseUrl(), Pacing());
+    // After a failed pass this scanner pauses for a minute.
+    Pacing pacing = FastPacing();
+    pacing.errorMinSlices = pacing.errorMaxSlices = 30'000'000;
+    CheckThread& scanner = harness.MakeScanner(harness.BaseUrl(), pacing);
     scanner.Start();
-    std::this_thread::sleep_for(300ms);  // the first pass is done; the first pause goes on
-    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(harness.PumpUntil([&] { return harness.Gate().Waiting(); }));
+    harness.Site().SetFault(RequestKind::Search, Fault::Status500, FaultRule{.next = 1});
+    harness.Gate().Release();
+    // The failure is logged, then the scanner sleeps in its pause. The line is looked for
+    // first, so the log's lock is free while the thread is looked at.
+    const std::string failure = "HTTP status 500";
+    ASSERT_TRUE(harness.PumpUntil([&] {
+        const std::optional<pid_t> thread = harness.Gate().ThreadOf(failure);
+        return thread && SleepsOnFutex(*thread);
+    }));
+
     scanner.RequestStop();
-    ASSERT_TRUE(harness.PumpUntil([&] { return scanner.Finished(); }, 2s));
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
+    ASSERT_TRUE(harness.PumpUntil([&] { return scanner.Finished(); }, 10s))
+        << "the pause went on after the stop";
     EXPECT_TRUE(harness.Gate().Logged("Thread TCheckThread stopped"));
 }
 

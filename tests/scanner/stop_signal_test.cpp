@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
+
+#include "support/thread_state.h"
+#include "support/wait_until.h"
 
 namespace marvolt {
 namespace {
@@ -27,14 +31,22 @@ TEST(StopSignal, AWaitEndsAtItsTimeOutOrAtOnceWhenRaised) {
     EXPECT_LT(Steady::now() - start, 1s);
 
     StopSignal raisedDuring;
-    std::thread raiser([&] {
-        std::this_thread::sleep_for(50ms);
-        raisedDuring.Raise();
+    std::atomic<pid_t> waiter = 0;
+    bool woken = false;
+    Steady::duration waited{};
+    std::thread waiting([&] {
+        waiter = test::CurrentThreadId();
+        const auto begun = Steady::now();
+        woken = raisedDuring.WaitFor(10s);
+        waited = Steady::now() - begun;
     });
-    start = Steady::now();
-    EXPECT_TRUE(raisedDuring.WaitFor(10s));
-    EXPECT_LT(Steady::now() - start, 1s);
-    raiser.join();
+    // Raised only once the waiter sleeps on the flag.
+    const bool asleep = test::WaitUntil([&] { return waiter != 0 && test::SleepsOnFutex(waiter); });
+    raisedDuring.Raise();
+    waiting.join();
+    ASSERT_TRUE(asleep) << "the waiter never slept on the flag";
+    EXPECT_TRUE(woken);
+    EXPECT_LT(waited, 1s);
     EXPECT_TRUE(raisedDuring.Raised());
 }
 

@@ -21,13 +21,13 @@
 #include <QThreadPool>
 
 #include "channels/notification_template.h"
+#include "core/autostart.h"
 #include "data/data_module.h"
 #include "data/settings_keys.h"
+#include "language/stored_language.h"
+#include "language/translation.h"
 #include "packaging/desktop_entry.h"
 #include "packaging/scoped_environment.h"
-#include "settings/autostart.h"
-#include "settings/stored_language.h"
-#include "settings/translation.h"
 #include "simulator/simulator.h"
 #include "support/pump_events.h"
 #include "support/qt_print.h"

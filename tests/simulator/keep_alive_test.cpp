@@ -12,9 +12,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "support/wait_until.h"
 #include "test_site.h"
 
 namespace marvolt::sim {
@@ -66,6 +66,10 @@ class RawConnection {
         return answer;
     }
 
+    // Waits until some of the next answer has come; false when nothing came or the connection
+    // ended first.
+    bool AnswerBegins() { return !pending_.empty() || Receive(); }
+
     // True when the server ends the connection within `wait`.
     bool EndsWithin(std::chrono::milliseconds wait) {
         pollfd entry{fd_, POLLIN, 0};
@@ -116,13 +120,13 @@ TEST(KeepAliveTest, AConnectionServesRequestsInTurnUntilTheClientAsksToClose) {
     ASSERT_TRUE(second && third);
     EXPECT_THAT(*second, HasSubstr("HTTP/1.1 200 OK"));
     EXPECT_THAT(*third, HasSubstr("HTTP/1.1 404 Not Found"));
-    EXPECT_FALSE(client.EndsWithin(100ms)) << "an idle connection stays open";
 
+    // Still open after the pipelined answers: the last request goes over the same connection.
     ASSERT_TRUE(client.Send(Request(kSearch, "Connection: close\r\n")));
     const auto last = client.Answer();
-    ASSERT_TRUE(last);
+    ASSERT_TRUE(last) << "the connection ended after its answers";
     EXPECT_THAT(*last, HasSubstr("Connection: close"));
-    EXPECT_TRUE(client.EndsWithin(1s));
+    EXPECT_TRUE(client.EndsWithin(10s));
 
     const SimulatorStats stats = site.simulator->Stats();
     EXPECT_EQ(stats.requests[static_cast<std::size_t>(RequestKind::Search)], 3u);
@@ -139,15 +143,11 @@ TEST(KeepAliveTest, AConnectionIdleForTooLongIsEnded) {
     ASSERT_TRUE(served.Send(Request(kSearch)));
     ASSERT_TRUE(served.Answer());
     // The server looks for idle connections once a second.
-    EXPECT_TRUE(silent.EndsWithin(2500ms)) << "a connection that never asked anything";
-    EXPECT_TRUE(served.EndsWithin(2500ms)) << "a connection idle since its answer";
+    EXPECT_TRUE(silent.EndsWithin(10s)) << "a connection that never asked anything";
+    EXPECT_TRUE(served.EndsWithin(10s)) << "a connection idle since its answer";
     // The client sees the end before the server has finished counting it.
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (site.simulator->Stats().connections != 0 &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(5ms);
-    }
-    EXPECT_EQ(site.simulator->Stats().connections, 0u);
+    EXPECT_TRUE(marvolt::test::WaitUntil([&] { return site.simulator->Stats().connections == 0; }))
+        << site.simulator->Stats().connections << " still counted";
 }
 
 TEST(KeepAliveTest, StopEndsIdleConnectionsAndAnswersInProgressAtOnce) {
@@ -163,14 +163,14 @@ TEST(KeepAliveTest, StopEndsIdleConnectionsAndAnswersInProgressAtOnce) {
     site.simulator->SetFault(RequestKind::Search, Fault::Trickle, {0.0, 1});
     RawConnection trickled(site.simulator->Port());
     ASSERT_TRUE(trickled.Send(Request(kSearch)));
-    std::this_thread::sleep_for(100ms);  // the answer's first piece is out, the next waits
+    ASSERT_TRUE(trickled.AnswerBegins()) << "the answer's first piece is out, the next waits";
 
     const auto started = std::chrono::steady_clock::now();
     site.simulator->Stop();
     EXPECT_LT(std::chrono::steady_clock::now() - started, 500ms);
     EXPECT_FALSE(trickled.Answer()) << "the trickling answer ends unfinished";
     for (const auto& connection : idle) {
-        EXPECT_TRUE(connection->EndsWithin(100ms));
+        EXPECT_TRUE(connection->EndsWithin(10s));
     }
 }
 

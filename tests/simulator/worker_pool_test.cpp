@@ -6,26 +6,16 @@
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <latch>
-#include <thread>
+
+#include "support/wait_until.h"
 
 namespace marvolt::sim {
 namespace {
 
 using namespace std::chrono_literals;
 
-// Polls until the condition holds, for at most five seconds.
-bool Eventually(const std::function<bool()>& condition) {
-    const auto until = std::chrono::steady_clock::now() + 5s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using marvolt::test::WaitUntil;
 
 TEST(WorkerPoolTest, JobsThatFindNoIdleWorkerGetOneUpToTheCap) {
     struct Case {
@@ -47,18 +37,18 @@ TEST(WorkerPoolTest, JobsThatFindNoIdleWorkerGetOneUpToTheCap) {
                 ++done;
             });
         }
-        EXPECT_TRUE(Eventually([&] { return running == static_cast<int>(c.threads); }))
+        EXPECT_TRUE(WaitUntil([&] { return running == static_cast<int>(c.threads); }))
             << "cap " << c.most;
         EXPECT_EQ(load.threads, c.threads);
         EXPECT_EQ(load.fullPoolWaits, c.fullPoolWaits);
         release.count_down();
         // The jobs that waited run once a worker is free.
-        EXPECT_TRUE(Eventually([&] { return done == c.jobs; })) << "cap " << c.most;
+        EXPECT_TRUE(WaitUntil([&] { return done == c.jobs; })) << "cap " << c.most;
         EXPECT_EQ(load.peakThreads, c.threads);
         // Idle past the linger, every worker ends; a later job gets a new one.
-        EXPECT_TRUE(Eventually([&] { return load.threads == 0; })) << "cap " << c.most;
+        EXPECT_TRUE(WaitUntil([&] { return load.threads == 0; })) << "cap " << c.most;
         pool.enqueue([&] { ++done; });
-        EXPECT_TRUE(Eventually([&] { return done == c.jobs + 1; })) << "cap " << c.most;
+        EXPECT_TRUE(WaitUntil([&] { return done == c.jobs + 1; })) << "cap " << c.most;
     }
 }
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "support/thread_state.h"
+
 namespace marvolt::test {
 
 void PassGate::OnLog(std::string_view line) {
     std::unique_lock lock(mutex_);
-    lines_.emplace_back(line);
+    lines_.push_back({std::string(line), CurrentThreadId()});
     if (!line.starts_with("Opening ")) {
         return;
     }
@@ -36,11 +38,6 @@ void PassGate::Open() {
     changed_.notify_all();
 }
 
-std::vector<std::string> PassGate::Lines() {
-    const std::lock_guard lock(mutex_);
-    return lines_;
-}
-
 void PassGate::Close() {
     const std::lock_guard lock(mutex_);
     open_ = false;
@@ -48,9 +45,17 @@ void PassGate::Close() {
 
 int PassGate::Count(const std::string& part) {
     const std::lock_guard lock(mutex_);
-    return static_cast<int>(std::count_if(
-        lines_.begin(), lines_.end(),
-        [&](const std::string& line) { return line.find(part) != std::string::npos; }));
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const Line& line) {
+        return line.text.find(part) != std::string::npos;
+    }));
+}
+
+std::optional<pid_t> PassGate::ThreadOf(const std::string& part) {
+    const std::lock_guard lock(mutex_);
+    const auto line = std::find_if(lines_.begin(), lines_.end(), [&](const Line& candidate) {
+        return candidate.text.find(part) != std::string::npos;
+    });
+    return line == lines_.end() ? std::nullopt : std::optional<pid_t>(line->thread);
 }
 
 }  // namespace marvolt::test

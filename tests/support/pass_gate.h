@@ -1,7 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,15 +23,21 @@ class PassGate {
     // Lets every pass through from now on (before a scanner is stopped), until Close().
     void Open();
     void Close();
-    std::vector<std::string> Lines();
     // Whether a line holding `part` was logged, and how many times.
     bool Logged(const std::string& part) { return Count(part) > 0; }
     int Count(const std::string& part);
+    // The thread (kernel id) that logged the first line holding `part`, if one did.
+    std::optional<pid_t> ThreadOf(const std::string& part);
 
   private:
+    struct Line {
+        std::string text;
+        pid_t thread;
+    };
+
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<std::string> lines_;
+    std::vector<Line> lines_;
     int waiting_ = 0;
     int permits_ = 0;
     bool open_ = false;

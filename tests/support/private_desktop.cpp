@@ -2,8 +2,9 @@
 
 #include <QFileInfo>
 #include <QProcessEnvironment>
-#include <QThread>
 #include <chrono>
+
+#include "support/wait_until.h"
 
 namespace marvolt::test {
 
@@ -91,15 +92,12 @@ QString StartSoundServer(ChildProcess& server, const QString& folder) {
     if (!server.Process().waitForStarted(kStartMs)) {
         return {};
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMs);
-    while (!QFileInfo::exists(socket)) {
-        if (std::chrono::steady_clock::now() > deadline ||
-            server.Process().state() == QProcess::NotRunning) {
-            return {};
-        }
-        QThread::msleep(20);
-    }
-    return QStringLiteral("unix:") + socket;
+    WaitUntil(
+        [&] {
+            return QFileInfo::exists(socket) || server.Process().state() == QProcess::NotRunning;
+        },
+        std::chrono::milliseconds(kStartMs));
+    return QFileInfo::exists(socket) ? QStringLiteral("unix:") + socket : QString();
 }
 
 }  // namespace marvolt::test

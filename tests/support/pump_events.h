@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QThread>
 #include <chrono>
 #include <functional>
+
+#include "support/wait_until.h"
 
 namespace marvolt::test {
 
@@ -11,15 +12,15 @@ namespace marvolt::test {
 // Short sleeps between rounds leave the other threads their share of two cores.
 inline bool PumpUntil(const std::function<bool()>& done,
                       std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
+    return WaitUntil(
+        [&] {
+            if (done()) {
+                return true;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
+        },
+        timeout);
 }
 
 }  // namespace marvolt::test

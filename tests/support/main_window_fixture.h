@@ -52,6 +52,13 @@ class MainWindowTest : public ::testing::Test {
     int AddTask(bool active = true);
     // The window with fast scanners and the tray's balloons; `adjust` changes the options.
     MainWindow& MakeWindow(const std::function<void(MainWindow::Options&)>& adjust = {});
+    // Closes the window as the user does, answering Yes to the one question it asks ("Close"),
+    // so that it saves its state.
+    void CloseAnsweringYes(MainWindow& window);
+    // Ends the window, letting its scanners see their stop.
+    void EndWindow();
+    // Ends the window and makes it again over the same database, as the next start does.
+    MainWindow& Restart(const std::function<void(MainWindow::Options&)>& adjust = {});
     // Waits for the first pass, publishes a look-alike of the site's car and lets the next
     // pass through; the listing id, or 0 when the first pass did not end.
     int PublishAfterFirstPass();

@@ -1,4 +1,4 @@
-#include "settings/translation.h"
+#include "language/translation.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -12,7 +12,7 @@
 
 #include "core/debug_log.h"
 #include "core/shared_files.h"
-#include "settings/language_codes.h"
+#include "language/language_codes.h"
 
 namespace marvolt {
 

@@ -1,6 +1,7 @@
-#include "app_fixture.h"
+#include "support/main_window_fixture.h"
 
 #include <QDesktopServices>
+#include <QSignalSpy>
 #include <algorithm>
 
 #include "core/car_info.h"
@@ -36,9 +37,7 @@ void ExpectSavedState(const SettingsStore& settings,
 MainWindowTest::MainWindowTest() = default;
 
 MainWindowTest::~MainWindowTest() {
-    // A scanner held at the gate would never see its stop.
-    gate_.Open();
-    window_.reset();
+    EndWindow();
 }
 
 int MainWindowTest::AddTask(bool active) {
@@ -60,6 +59,29 @@ MainWindow& MainWindowTest::MakeWindow(const std::function<void(MainWindow::Opti
     }
     window_ = std::make_unique<MainWindow>(data_, prompter_, std::move(options));
     return *window_;
+}
+
+void MainWindowTest::CloseAnsweringYes(MainWindow& window) {
+    const std::size_t asked = prompter_.boxes.size();
+    prompter_.answers = {true};
+    QSignalSpy closed(&window, &MainWindow::closed);
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(closed.count(), 1);
+    ASSERT_EQ(prompter_.boxes.size(), asked + 1);
+    EXPECT_EQ(prompter_.boxes.back().kind, QStringLiteral("question"));
+    EXPECT_EQ(prompter_.boxes.back().caption, QStringLiteral("Close"));
+}
+
+void MainWindowTest::EndWindow() {
+    // A scanner held at the gate would never see its stop.
+    gate_.Open();
+    window_.reset();
+    gate_.Close();
+}
+
+MainWindow& MainWindowTest::Restart(const std::function<void(MainWindow::Options&)>& adjust) {
+    EndWindow();
+    return MakeWindow(adjust);
 }
 
 int MainWindowTest::PublishAfterFirstPass() {

@@ -1,5 +1,5 @@
 // The translation facility against the catalogues the build compiles beside the executables.
-#include "settings/translation.h"
+#include "language/translation.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include "channels/notification_template.h"
 #include "data/data_module.h"
 #include "data/settings_keys.h"
-#include "settings/language_codes.h"
-#include "settings/stored_language.h"
+#include "language/language_codes.h"
+#include "language/stored_language.h"
 #include "support/qt_print.h"
 #include "support/temp_database.h"
 

@@ -1,4 +1,4 @@
-#include "settings/language_codes.h"
+#include "language/language_codes.h"
 
 #include <array>
 

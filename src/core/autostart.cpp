@@ -1,4 +1,4 @@
-#include "settings/autostart.h"
+#include "core/autostart.h"
 
 #include <QDir>
 #include <QFile>

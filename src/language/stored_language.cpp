@@ -1,8 +1,8 @@
-#include "settings/stored_language.h"
+#include "language/stored_language.h"
 
 #include "data/settings_keys.h"
 #include "data/settings_store.h"
-#include "settings/translation.h"
+#include "language/translation.h"
 
 namespace marvolt {
 

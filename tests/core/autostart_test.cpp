@@ -1,20 +1,19 @@
 // The autostart entry in a temporary XDG_CONFIG_HOME: written for programs at awkward paths,
 // checked by desktop-file-validate and started by GLib's launcher as a session would.
-#include "settings/autostart.h"
+#include "core/autostart.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "packaging/desktop_entry.h"
 #include "packaging/scoped_environment.h"
 #include "support/qt_print.h"
+#include "support/wait_until.h"
 
 namespace marvolt::test {
 namespace {
@@ -80,12 +79,7 @@ TEST_F(AutostartTest, TheSessionStartsTheProgramWhereverItLies) {
         launch.start(QStringLiteral("gio"), {QStringLiteral("launch"), AutostartFile()});
         ASSERT_TRUE(launch.waitForFinished(30000));
         EXPECT_EQ(launch.exitCode(), 0) << launch.readAll().toStdString();
-        QElapsedTimer waited;
-        waited.start();
-        while (!QFile::exists(mark) && waited.elapsed() < 10000) {
-            QThread::msleep(20);
-        }
-        EXPECT_TRUE(QFile::exists(mark)) << "the program did not start";
+        EXPECT_TRUE(WaitUntil([&] { return QFile::exists(mark); })) << "the program did not start";
     }
 }
 
