@@ -122,11 +122,7 @@ class TrayRoadTest : public MainWindowTest {
   protected:
     // Lets the next pass through and waits until it has ended (the one after it waits).
     bool OnePass() {
-        if (!PumpUntil([this] { return gate_.Waiting(); })) {
-            return false;
-        }
-        gate_.Release();
-        return PumpUntil([this] { return gate_.Waiting(); });
+        return gate_.RunPasses([](const std::function<bool()>& done) { return PumpUntil(done); });
     }
 };
 

@@ -69,25 +69,13 @@ class SupervisionTest : public ::testing::Test {
     }
 
     bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            handOver_.RunPending(2ms);
-        }
-        return true;
+        return handOver_.RunUntil(done, timeout);
     }
 
     // Lets every waiting scanner run one later pass and waits until all wait again.
     bool RunOnePass(int scanners = 1) {
-        for (int i = 0; i < scanners; ++i) {
-            if (!PumpUntil([this] { return gate_.Waiting(); })) {
-                return false;
-            }
-            gate_.Release();
-        }
-        return PumpUntil([this] { return gate_.Waiting(); });
+        return gate_.RunPasses(
+            [this](const std::function<bool()>& done) { return PumpUntil(done); }, scanners);
     }
 
     std::vector<int> StoredIds(int idSchedule) {

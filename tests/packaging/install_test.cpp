@@ -174,6 +174,16 @@ TEST_F(InstallTest, TheProgramsAndTheirSharedFilesAreInPlace) {
         EXPECT_TRUE(head.startsWith("RIFF") && head.endsWith("WAVE"));
     }
 
+    // The engine's settings for several programs on one file, beside links to the engine's own
+    // plug-ins, which the installed programs' commands above attached through.
+    const QString engine = SharedFilePath(Bin(), QStringLiteral("firebird"));
+    EXPECT_EQ(engine, Installed(QStringLiteral("share/marvolt-scanner/firebird")));
+    QFile settings(engine + QStringLiteral("/firebird.conf"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(settings.readAll().contains("ServerMode = Classic"));
+    EXPECT_TRUE(QFileInfo(engine + QStringLiteral("/plugins")).isSymLink());
+    EXPECT_TRUE(QFileInfo(engine + QStringLiteral("/plugins/libEngine12.so")).exists());
+
     // The default marvolt.ini gives exactly what no file at all gives.
     const QString ini = SharedFilePath(Bin(), QStringLiteral("marvolt.ini"));
     EXPECT_EQ(ini, Installed(QStringLiteral("share/marvolt-scanner/marvolt.ini")));
@@ -394,18 +404,21 @@ TEST_F(InstallTest, TheInstalledTrayProgramStartsFromAnyFolderWithItsDatabaseInT
     program.setWorkingDirectory(root_->filePath(QStringLiteral("tray/elsewhere")));
     program.start(QDir(Bin()).filePath(QStringLiteral("marvolt-scanner")), {});
     ASSERT_TRUE(program.waitForStarted());
+    // It has made its database and runs its loop once it notes that it started.
+    QString started;
     QElapsedTimer waited;
     waited.start();
-    while (!QFile::exists(database) && program.state() == QProcess::Running &&
+    while (!started.contains(QLatin1String("Started, ")) && program.state() == QProcess::Running &&
            waited.elapsed() < 60000) {
-        program.waitForFinished(50);
+        program.waitForReadyRead(100);
+        started += QString::fromUtf8(program.readAllStandardError());
     }
+    EXPECT_TRUE(started.contains(QLatin1String("Started, "))) << started.toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running) << started.toStdString();
     EXPECT_TRUE(QFile::exists(database));
-    // It runs on once its database is open: the window is up.
-    EXPECT_FALSE(program.waitForFinished(2000)) << program.readAllStandardError().toStdString();
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(15000));
-    const QString err = QString::fromUtf8(program.readAllStandardError());
+    const QString err = started + QString::fromUtf8(program.readAllStandardError());
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << err.toStdString();
     EXPECT_EQ(program.exitCode(), 0) << err.toStdString();
     EXPECT_FALSE(err.contains(QLatin1String("catalogue"))) << err.toStdString();

@@ -25,22 +25,11 @@ CheckThread& ScannerHarness::MakeScanner(const std::string& siteBaseUrl, Pacing 
 
 bool ScannerHarness::PumpUntil(const std::function<bool()>& done,
                                std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        handOver_.RunPending(std::chrono::milliseconds(2));
-    }
-    return true;
+    return handOver_.RunUntil(done, timeout);
 }
 
 bool ScannerHarness::RunOnePass() {
-    if (!PumpUntil([this] { return gate_.Waiting(); })) {
-        return false;
-    }
-    gate_.Release();
-    return PumpUntil([this] { return gate_.Waiting(); });
+    return gate_.RunPasses([this](const std::function<bool()>& done) { return PumpUntil(done); });
 }
 
 std::vector<std::int32_t> ScannerHarness::FoundIds() const {

@@ -20,4 +20,15 @@ void HandOverQueue::RunPending(std::chrono::milliseconds wait) {
     }
 }
 
+bool HandOverQueue::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        RunPending(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 }  // namespace marvolt

@@ -16,6 +16,9 @@ class HandOverQueue : public HandOver {
   public:
     // On the owner's thread: runs the calls waiting now, or waits up to `wait` for one.
     void RunPending(std::chrono::milliseconds wait);
+    // Runs the calls as they come until `done` holds; false after `timeout`.
+    bool RunUntil(const std::function<bool()>& done,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
   protected:
     void Post(std::function<void()> task) override;

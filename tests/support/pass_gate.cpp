@@ -32,6 +32,16 @@ void PassGate::Release() {
     changed_.notify_all();
 }
 
+bool PassGate::RunPasses(const Pump& pumpUntil, int passes) {
+    for (int i = 0; i < passes; ++i) {
+        if (!pumpUntil([this] { return Waiting(); })) {
+            return false;
+        }
+        Release();
+    }
+    return pumpUntil([this] { return Waiting(); });
+}
+
 void PassGate::Open() {
     const std::lock_guard lock(mutex_);
     open_ = true;

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,6 +21,11 @@ class PassGate {
     // True while a pass waits at the gate.
     bool Waiting();
     void Release();
+    // Takes in the scanners' hand-overs until `done` holds; false when it timed out.
+    using Pump = std::function<bool(const std::function<bool()>& done)>;
+    // Lets `passes` waiting passes through, one after the other, and waits until a pass waits
+    // again (the last one has ended), pumping meanwhile; false when one never came.
+    bool RunPasses(const Pump& pumpUntil, int passes = 1);
     // Lets every pass through from now on (before a scanner is stopped), until Close().
     void Open();
     void Close();
