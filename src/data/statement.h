@@ -9,7 +9,8 @@ namespace marvolt {
 
 // One prepared statement that lives for one operation: built from its lines, bound by
 // parameter name, run once. Every failure raises DatabaseError, and the underlying
-// statement is released when this object goes out of scope, failed or not.
+// statement is released when this object goes out of scope, failed or not. A run that waits
+// longer than kLockWaitLimit for another program's lock is cancelled and says so.
 class Statement {
   public:
     Statement(const QSqlDatabase& database, const QStringList& lines);
@@ -23,6 +24,7 @@ class Statement {
     QSqlQuery& Query() { return query_; }
 
   private:
+    QSqlDatabase database_;
     QSqlQuery query_;
 };
 

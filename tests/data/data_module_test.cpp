@@ -8,10 +8,12 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <chrono>
 #include <memory>
 
 #include "data/database_error.h"
 #include "data/database_file.h"
+#include "data/lock_wait.h"
 #include "data_fixture.h"
 #include "other_process.h"
 
@@ -197,6 +199,33 @@ TEST(DataModuleStart, ProgramsKeepTheLocksBesideTheFileOrSayWhyTheyCannot) {
     EXPECT_EQ(refused->exitCode(), 1);
     const std::string error = refused->readAllStandardError().toStdString();
     EXPECT_TRUE(Contains(error, "cannot be made or written")) << error;
+}
+
+// A write that meets another program's unfinished write of the same row waits a few seconds,
+// then fails with a message that says why, and leaves no transaction of its own open.
+TEST(DataModuleStart, AWriteHeldUpByAnotherProgramGivesUpWithABusyMessage) {
+    TempDatabase database;
+    OtherProcess blocker(database.Path(), QStringLiteral("lock"));
+    DataModule data(database.Path());
+    const auto asked = std::chrono::steady_clock::now();
+    const std::string message = DatabaseErrorOf(
+        [&] { data.Settings().WriteSetting(QStringLiteral("Held"), QStringLiteral("3")); });
+    const auto took = std::chrono::steady_clock::now() - asked;
+    EXPECT_TRUE(Contains(message, "busy")) << message;
+    EXPECT_GE(took, kLockWaitLimit - std::chrono::milliseconds(100));
+    EXPECT_LT(took, kLockWaitLimit + std::chrono::seconds(10));
+
+    data.Settings().WriteSetting(QStringLiteral("Free"), QStringLiteral("yes"));
+    QSqlQuery open(data.Database());
+    ASSERT_TRUE(open.exec(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE "
+                                         "MON$ATTACHMENT_ID = CURRENT_CONNECTION AND "
+                                         "MON$TRANSACTION_ID <> CURRENT_TRANSACTION")) &&
+                open.next());
+    EXPECT_EQ(open.value(0).toInt(), 0) << "the cancelled write left its transaction open";
+
+    blocker.Kill();
+    data.Settings().WriteSetting(QStringLiteral("Held"), QStringLiteral("4"));
+    EXPECT_EQ(data.Settings().ReadSetting(QStringLiteral("Held")), QStringLiteral("4"));
 }
 
 TEST(CreateDatabaseFile, RefusesToOverwriteAnExistingFile) {

@@ -1,6 +1,8 @@
 // A separate process for the tests that need one: it opens a database, optionally stores a
-// found vehicle and a setting, prints "ready" and waits to be killed.
+// found vehicle and a setting ("write") or holds a setting's row in a write it never commits
+// ("lock"), prints "ready" and waits to be killed.
 #include <QCoreApplication>
+#include <QSqlQuery>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -12,7 +14,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 3) {
-        std::fputs("usage: data_writer DATABASE hold|write\n", stderr);
+        std::fputs("usage: data_writer DATABASE hold|write|lock\n", stderr);
         return 2;
     }
     try {
@@ -24,6 +26,17 @@ int main(int argc, char** argv) {
             car.CarDescription = "Written before the kill";
             data.InsertResult(car);
             data.Settings().WriteSetting(QStringLiteral("WrittenBeforeKill"), true);
+        }
+        if (arguments[2] == QLatin1String("lock")) {
+            data.Settings().WriteSetting(QStringLiteral("Held"), 1);
+            QSqlDatabase database = data.Database();
+            database.transaction();
+            QSqlQuery hold(database);
+            if (!hold.exec(QStringLiteral("UPDATE CONFIGURATION SET \"VALUE\" = '2' WHERE "
+                                          "\"NAME\" = 'Held'"))) {
+                std::fputs("cannot hold the row\n", stderr);
+                return 1;
+            }
         }
         std::puts("ready");
         std::fflush(stdout);
