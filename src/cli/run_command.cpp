@@ -30,6 +30,27 @@ void PrintFound(const CarInfo& car) {
     std::fflush(stdout);
 }
 
+// One line each time the program starts or stops scanning for the database.
+QString StateLine(const Scanning& scanning) {
+    switch (scanning.CurrentState()) {
+        case Scanning::State::Scanning:
+        case Scanning::State::NoActiveTask:
+            return QStringLiteral("scanning %1 active task(s)").arg(scanning.RunningScanners());
+        case Scanning::State::Elsewhere: {
+            const LeaseRecord other = scanning.OtherScanner().value_or(LeaseRecord());
+            return QStringLiteral("waiting to scan: %1 (process %2) on %3 scans this database")
+                .arg(other.program)
+                .arg(other.processId)
+                .arg(other.host);
+        }
+        case Scanning::State::Waiting:
+            return QStringLiteral("waiting to scan");
+        case Scanning::State::Unreachable:
+            return QStringLiteral("the database does not answer");
+    }
+    return {};
+}
+
 void PrintEvent(const ChannelEvent& event) {
     Print(QStringLiteral("%1: %2\n").arg(event.title, event.text));
     std::fflush(stdout);
@@ -60,6 +81,8 @@ int Run(const QStringList& arguments) {
     options.trace = parser.isSet(verbose) ? log : DebugLog([](std::string_view) {});
     options.events = PrintEvent;
     options.onStored = PrintFound;
+    options.program = QStringLiteral("marvolt run");
+    options.leaseTiming = ScanningLease::Timing::FromEnvironment();
     Scanning scanning(data, std::move(options));
     NotificationChannels& channels = scanning.Channels();
     channels.SetSmsEnabled(data.Settings().ReadSettingInteger(keys::kSmsNotification, 0) != 0);
@@ -68,6 +91,16 @@ int Run(const QStringList& arguments) {
     std::fprintf(stderr, "marvolt run: %d active task(s) on %s, SMS %s, e-mail %s; Ctrl+C stops.\n",
                  scanning.RunningScanners(), qPrintable(config.siteBaseUrl),
                  channels.SmsEnabled() ? "on" : "off", channels.EmailEnabled() ? "on" : "off");
+    QString stateLine;
+    const auto printState = [&] {
+        const QString line = StateLine(scanning);
+        if (line != stateLine) {
+            stateLine = line;
+            std::fprintf(stderr, "marvolt run: %s\n", qPrintable(line));
+        }
+    };
+    printState();
+    QObject::connect(&scanning, &Scanning::stateChanged, printState);
 
     // The loop takes the scanners' hand-overs and the stop signal alike, with no tick between.
     QSocketNotifier stopNotifier(stopSignals.Descriptor(), QSocketNotifier::Read);

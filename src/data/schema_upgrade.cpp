@@ -90,6 +90,61 @@ void ToVersion2(QSqlDatabase& database) {
     });
 }
 
+bool TriggerExists(const QSqlDatabase& database, const QString& trigger) {
+    Statement query(database, QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS "
+                                             "WHERE RDB$TRIGGER_NAME = :NAME"));
+    query.Bind(QStringLiteral(":NAME"), trigger).Run();
+    return query.Next() && query.Value(0).toInt() > 0;
+}
+
+// Version 3: the lease that lets one program of all those on the database scan, and events
+// that tell every attached program, at each commit, what kind of rows changed.
+void ToVersion3(QSqlDatabase& database) {
+    InTransaction(database, [&] {
+        if (!TableExists(database, QStringLiteral("SCANNING_LEASE"))) {
+            Run(database, QStringLiteral("CREATE TABLE SCANNING_LEASE ("
+                                         "ID SMALLINT NOT NULL PRIMARY KEY, "
+                                         "HOLDER VARCHAR(38), "
+                                         "HOST VARCHAR(255), "
+                                         "PROCESS_ID INTEGER, "
+                                         "PROGRAM VARCHAR(100), "
+                                         "SINCE TIMESTAMP, "
+                                         "HEARTBEAT BIGINT DEFAULT 0 NOT NULL)"));
+        }
+    });
+    InTransaction(database, [&] {
+        Run(database, QStringLiteral("UPDATE OR INSERT INTO SCANNING_LEASE (ID) VALUES (1) "
+                                     "MATCHING (ID)"));
+        const struct {
+            const char* name;
+            const char* table;
+            const char* events;
+            const char* event;
+        } triggers[] = {
+            {"RESULTS_CHANGED", "RESULTS", "AFTER INSERT OR UPDATE OR DELETE", "marvolt_results"},
+            {"SCHEDULE_CHANGED", "SCHEDULE", "AFTER INSERT OR UPDATE OR DELETE", "marvolt_tasks"},
+            {"CONFIGURATION_CHANGED", "CONFIGURATION", "AFTER INSERT OR UPDATE OR DELETE",
+             "marvolt_settings"},
+            {"LEASE_CHANGED", "SCANNING_LEASE", "AFTER UPDATE", "marvolt_lease"},
+        };
+        for (const auto& trigger : triggers) {
+            if (TriggerExists(database, QLatin1String(trigger.name))) {
+                continue;
+            }
+            // The lease's heartbeat moves every few seconds; only a change of holder is news.
+            const QString condition =
+                QLatin1String(trigger.table) == QLatin1String("SCANNING_LEASE")
+                    ? QStringLiteral("IF (NEW.HOLDER IS DISTINCT FROM OLD.HOLDER) THEN ")
+                    : QString();
+            Run(database,
+                QStringLiteral("CREATE TRIGGER %1 FOR %2 %3 AS BEGIN %4POST_EVENT "
+                               "'%5'; END")
+                    .arg(QLatin1String(trigger.name), QLatin1String(trigger.table),
+                         QLatin1String(trigger.events), condition, QLatin1String(trigger.event)));
+        }
+    });
+}
+
 void WriteVersion(QSqlDatabase& database, int version) {
     InTransaction(database, [&] {
         Run(database, QStringLiteral("DELETE FROM SCHEMA_VERSION"));
@@ -156,7 +211,8 @@ void UpgradeSchema(QSqlDatabase& database, const QString& path, int target,
     if (version < target) {
         WaitForOthers(database, path, notice);
         using Step = void (*)(QSqlDatabase&);
-        static constexpr Step kSteps[kSchemaVersion + 1] = {nullptr, nullptr, ToVersion2};
+        static constexpr Step kSteps[kSchemaVersion + 1] = {nullptr, nullptr, ToVersion2,
+                                                            ToVersion3};
         for (int next = version + 1; next <= std::min(target, kSchemaVersion); ++next) {
             kSteps[next](database);
             WriteVersion(database, next);

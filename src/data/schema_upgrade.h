@@ -8,7 +8,7 @@ namespace marvolt {
 
 // The version of the schema this program reads and writes. A database of the first release
 // has no version table and counts as version 1.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // What the user should know about the schema: that the upgrade waits for other programs, that
 // a key stays off. Called at most once for each.

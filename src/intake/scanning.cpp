@@ -21,8 +21,15 @@ Scanning::Scanning(DataModule& data, Options options)
       intake_(data, DispatchOf(dispatch_, channels_), std::move(options.onStored), options.log),
       handOver_(this),
       supervisor_(handOver_,
-                  {options.config.siteBaseUrl.toStdString(), options.pacing, options.trace}) {
+                  {options.config.siteBaseUrl.toStdString(), options.pacing, options.trace}),
+      lease_(data, options.program, options.leaseTiming, options.log) {
     channels_.SetWorker(&worker_);
+    connect(&lease_, &ScanningLease::gained, this, &Scanning::StartScanners);
+    connect(&lease_, &ScanningLease::lost, this, [this] {
+        supervisor_.StopScanners();
+        Q_EMIT stateChanged();
+    });
+    connect(&lease_, &ScanningLease::changed, this, &Scanning::stateChanged);
 }
 
 Scanning::~Scanning() {
@@ -30,23 +37,47 @@ Scanning::~Scanning() {
 }
 
 void Scanning::Start() {
+    if (!shutDown_) {
+        lease_.Start();
+    }
+}
+
+void Scanning::StartScanners() {
     supervisor_.StartScanners(data_, [this](CheckThread& scanner, const CarInfo& car) {
         scanner.WaitAfterHandOver(intake_.CarFound(car));
     });
+    Q_EMIT stateChanged();
 }
 
 void Scanning::Restart() {
     supervisor_.StopScanners();
-    Start();
+    if (lease_.Held()) {
+        StartScanners();
+    }
 }
 
 void Scanning::Stop() {
     supervisor_.StopScanners();
+    lease_.Release();
+    Q_EMIT stateChanged();
 }
 
 void Scanning::Shutdown() {
+    shutDown_ = true;
+    // First, so another program takes over while the scanners here end.
+    lease_.Release();
     supervisor_.Shutdown();
     worker_.Close();
+}
+
+Scanning::State Scanning::CurrentState() const {
+    if (!lease_.Reachable()) {
+        return State::Unreachable;
+    }
+    if (lease_.Held()) {
+        return supervisor_.RunningCount() > 0 ? State::Scanning : State::NoActiveTask;
+    }
+    return lease_.OtherHolder() ? State::Elsewhere : State::Waiting;
 }
 
 }  // namespace marvolt
