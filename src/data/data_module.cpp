@@ -1,9 +1,14 @@
 #include "data/data_module.h"
 
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QUuid>
+#include <utility>
 
 #include "core/debug_log.h"
+#include "data/change_events.h"
 #include "data/connection.h"
+#include "data/database_error.h"
 #include "data/schema_upgrade.h"
 #include "data/statement.h"
 
@@ -37,6 +42,7 @@ DataModule::DataModule(const QString& databasePath, Translator translate, QObjec
                       [](const QString& message) { DebugLog().Write(message.toStdString()); });
         ReopenLookupLists();
         OpenTasks();
+        SubscribeToChanges();
     } catch (...) {
         ReleaseConnection();
         throw;
@@ -45,6 +51,31 @@ DataModule::DataModule(const QString& databasePath, Translator translate, QObjec
 
 DataModule::~DataModule() {
     ReleaseConnection();
+}
+
+void DataModule::SubscribeToChanges() {
+    using Signal = void (DataModule::*)();
+    static constexpr std::pair<const char*, Signal> kEvents[] = {
+        {kResultsChangedEvent, &DataModule::resultsChanged},
+        {kTasksChangedEvent, &DataModule::tasksChanged},
+        {kSettingsChangedEvent, &DataModule::settingsChanged},
+        {kLeaseChangedEvent, &DataModule::leaseChanged},
+    };
+    QSqlDriver* driver = database_.driver();
+    for (const auto& [name, signal] : kEvents) {
+        if (!driver->subscribeToNotification(QLatin1String(name))) {
+            throw DatabaseError(QStringLiteral("Cannot follow the changes of other programs: %1")
+                                    .arg(driver->lastError().text())
+                                    .toStdString());
+        }
+    }
+    connect(driver, &QSqlDriver::notification, this, [this](const QString& name) {
+        for (const auto& [event, signal] : kEvents) {
+            if (name == QLatin1String(event)) {
+                Q_EMIT(this->*signal)();
+            }
+        }
+    });
 }
 
 void DataModule::ReleaseConnection() {

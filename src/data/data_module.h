@@ -113,6 +113,12 @@ class DataModule : public QObject {
     bool InsertResult(const CarInfo& carInfo);
 
   Q_SIGNALS:
+    // A commit of any program on the database, this one's included, changed these rows: the
+    // found vehicles, the search tasks, the settings, the scanning lease.
+    void resultsChanged();
+    void tasksChanged();
+    void settingsChanged();
+    void leaseChanged();
     // The task list was reopened by RefreshTasks; its rows may all have changed.
     void tasksReopened();
     // The current row of the task list moved (or the list was reopened).
@@ -120,6 +126,7 @@ class DataModule : public QObject {
 
   private:
     LookupList OpenLookupList(const char* format, const char* const (&labels)[3]);
+    void SubscribeToChanges();
     void OpenTasks();
     void ReleaseConnection();
 

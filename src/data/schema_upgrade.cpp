@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "data/change_events.h"
 #include "data/database_error.h"
 #include "data/statement.h"
 
@@ -121,11 +122,13 @@ void ToVersion3(QSqlDatabase& database) {
             const char* events;
             const char* event;
         } triggers[] = {
-            {"RESULTS_CHANGED", "RESULTS", "AFTER INSERT OR UPDATE OR DELETE", "marvolt_results"},
-            {"SCHEDULE_CHANGED", "SCHEDULE", "AFTER INSERT OR UPDATE OR DELETE", "marvolt_tasks"},
+            {"RESULTS_CHANGED", "RESULTS", "AFTER INSERT OR UPDATE OR DELETE",
+             kResultsChangedEvent},
+            {"SCHEDULE_CHANGED", "SCHEDULE", "AFTER INSERT OR UPDATE OR DELETE",
+             kTasksChangedEvent},
             {"CONFIGURATION_CHANGED", "CONFIGURATION", "AFTER INSERT OR UPDATE OR DELETE",
-             "marvolt_settings"},
-            {"LEASE_CHANGED", "SCANNING_LEASE", "AFTER UPDATE", "marvolt_lease"},
+             kSettingsChangedEvent},
+            {"LEASE_CHANGED", "SCANNING_LEASE", "AFTER UPDATE", kLeaseChangedEvent},
         };
         for (const auto& trigger : triggers) {
             if (TriggerExists(database, QLatin1String(trigger.name))) {

@@ -2,6 +2,7 @@
 
 #include "core/car_info.h"
 #include "data/data_module.h"
+#include "data/task_mapping.h"
 
 namespace marvolt {
 
@@ -30,6 +31,8 @@ Scanning::Scanning(DataModule& data, Options options)
         Q_EMIT stateChanged();
     });
     connect(&lease_, &ScanningLease::changed, this, &Scanning::stateChanged);
+    connect(&data_, &DataModule::leaseChanged, &lease_, &ScanningLease::LookNow);
+    connect(&data_, &DataModule::tasksChanged, this, &Scanning::FollowTasks);
 }
 
 Scanning::~Scanning() {
@@ -43,6 +46,7 @@ void Scanning::Start() {
 }
 
 void Scanning::StartScanners() {
+    scanned_ = ActiveTasks();
     supervisor_.StartScanners(data_, [this](CheckThread& scanner, const CarInfo& car) {
         scanner.WaitAfterHandOver(intake_.CarFound(car));
     });
@@ -54,6 +58,28 @@ void Scanning::Restart() {
     if (lease_.Held()) {
         StartScanners();
     }
+}
+
+void Scanning::FollowTasks() {
+    if (shutDown_) {
+        return;
+    }
+    data_.RefreshTasks();
+    // A change this program made itself has restarted the scanners already.
+    if (lease_.Held() && ActiveTasks() != scanned_) {
+        Restart();
+    }
+}
+
+std::vector<TaskValues> Scanning::ActiveTasks() const {
+    std::vector<TaskValues> active;
+    const RowSet& tasks = data_.Tasks();
+    for (int row = 0; row < tasks.RowCount(); ++row) {
+        if (tasks.Value(row, u"TASK_ACTIVE").toInt() == 1) {
+            active.push_back(TaskValuesOfRow(tasks, row));
+        }
+    }
+    return active;
 }
 
 void Scanning::Stop() {

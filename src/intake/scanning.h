@@ -3,11 +3,13 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "channels/channel_worker.h"
 #include "channels/notification_channels.h"
 #include "core/debug_log.h"
 #include "core/deployment_config.h"
+#include "core/task_values.h"
 #include "core/translator.h"
 #include "intake/intake.h"
 #include "intake/qt_hand_over.h"
@@ -88,6 +90,9 @@ class Scanning : public QObject {
 
   private:
     void StartScanners();
+    // The task list changed, here or in another program: scanners for what is active now.
+    void FollowTasks();
+    std::vector<TaskValues> ActiveTasks() const;
 
     DataModule& data_;
     // Declared in the order they are needed: each part outlives the parts made after it, so
@@ -99,6 +104,8 @@ class Scanning : public QObject {
     QtHandOver handOver_;
     ScannerSupervisor supervisor_;
     ScanningLease lease_;
+    // The active tasks the running scanners were started for.
+    std::vector<TaskValues> scanned_;
     bool shutDown_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <chrono>
@@ -16,9 +17,12 @@
 #include "data/lock_wait.h"
 #include "data_fixture.h"
 #include "other_process.h"
+#include "support/pump_events.h"
 
 namespace marvolt::test {
 namespace {
+
+using namespace std::chrono_literals;
 
 // The message of the DatabaseError that `open` raises, or a failure when none is raised.
 template <typename Open>
@@ -163,6 +167,24 @@ TEST(DataModuleStart, SeveralProgramsShareOneFileAndAKilledOneShutsNobodyOut) {
     data.Settings().WriteSetting(QStringLiteral("WrittenAfterTheKill"), 7);
     EXPECT_EQ(data.Settings().ReadSettingInteger(QStringLiteral("WrittenAfterTheKill"), 0), 7);
     OtherProcess later(database.Path(), QStringLiteral("hold"));
+}
+
+// Every attached program hears of each commit that changes found vehicles, tasks, settings or
+// the lease, whichever program made it.
+TEST(DataModuleStart, ChangesOfAnotherProgramArriveAsEvents) {
+    TempDatabase database;
+    DataModule data(database.Path());
+    QSignalSpy results(&data, &DataModule::resultsChanged);
+    QSignalSpy settings(&data, &DataModule::settingsChanged);
+    QSignalSpy tasks(&data, &DataModule::tasksChanged);
+    OtherProcess writer(database.Path(), QStringLiteral("write"));
+    EXPECT_TRUE(PumpUntil([&] { return results.count() > 0 && settings.count() > 0; }, 10s));
+
+    DataModule other(database.Path());
+    other.Settings().WriteSetting(QStringLiteral("Mine"), 1);
+    const int before = settings.count();
+    EXPECT_TRUE(PumpUntil([&] { return settings.count() > before; }, 10s));
+    EXPECT_EQ(tasks.count(), 0) << "no task changed";
 }
 
 // Without a lock folder named for it, a program keeps the locks of a file beside the file, so

@@ -39,13 +39,15 @@ class RunningScan {
         }
     }
 
-    // Waits until standard error (`inErr`) or output holds `part`; false after `limit`.
-    bool WaitFor(const QString& part, bool inErr, std::chrono::milliseconds limit = 60s) {
+    // Waits until standard error (`inErr`) or output holds `part` `times` times; false after
+    // `limit`.
+    bool WaitFor(const QString& part, bool inErr, std::chrono::milliseconds limit = 60s,
+                 int times = 1) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         for (;;) {
             out_ += QString::fromUtf8(process_.readAllStandardOutput());
             err_ += QString::fromUtf8(process_.readAllStandardError());
-            if ((inErr ? err_ : out_).contains(part)) {
+            if ((inErr ? err_ : out_).count(part) >= times) {
                 return true;
             }
             if (std::chrono::steady_clock::now() > deadline ||
@@ -123,6 +125,19 @@ TEST_F(SharedDatabaseTest, OneRunScansTheOtherTakesOverAfterAKillAndNothingIsSto
                        QString::number(car.makeId), QStringLiteral("--inactive"),
                        QStringLiteral("--database"), database_}),
               0);
+
+    // Switched on elsewhere, the task gets a scanner in the program that scans, at once.
+    const auto enabled = std::chrono::steady_clock::now();
+    EXPECT_EQ(Marvolt({QStringLiteral("task"), QStringLiteral("enable"), QStringLiteral("2"),
+                       QStringLiteral("--database"), database_}),
+              0);
+    ASSERT_TRUE(first->WaitFor(QStringLiteral("scanning 2 active task(s)"), true, 10s))
+        << first->Log();
+    EXPECT_LT(std::chrono::steady_clock::now() - enabled, 3s);
+    EXPECT_EQ(Marvolt({QStringLiteral("task"), QStringLiteral("disable"), QStringLiteral("2"),
+                       QStringLiteral("--database"), database_}),
+              0);
+    ASSERT_TRUE(first->WaitFor(QStringLiteral("scanning 1 active task(s)"), true, 10s, 2));
 
     const int before = site_.Publish(car).id;
     ASSERT_TRUE(first->WaitFor(Listing(before), false)) << first->Log();
