@@ -121,13 +121,70 @@ void MainWindow::BuildScanning() {
         return dispatch;
     };
     options.onStored = [this](const CarInfo& car) {
+        // Announced by this program's own dispatch: the change event must not do it again.
+        storedHere_.insert({car.IdSchedule, car.Id});
         // Following the task list ("Selected"), the view shows only the current row's task;
         // every other entry reloads whichever task the vehicle has.
         if (cbiTasks_->currentIndex() != kSelected || data_.CurrentTaskId() == car.IdSchedule) {
             ReloadResults(true);
         }
     };
+    options.program = QStringLiteral("Marvolt Scanner");
+    options.leaseTiming = ScanningLease::Timing::FromEnvironment();
     scanning_ = std::make_unique<Scanning>(data_, std::move(options));
+    connect(scanning_.get(), &Scanning::stateChanged, this, &MainWindow::ShowScanningState);
+    lastSeenResult_ = data_.LastResultId();
+    // Several commits in a row come as one look.
+    otherResults_.setSingleShot(true);
+    otherResults_.setInterval(50);
+    connect(&data_, &DataModule::resultsChanged, &otherResults_, qOverload<>(&QTimer::start));
+    connect(&otherResults_, &QTimer::timeout, this,
+            [this] { Guarded([this] { TakeInResults(); }); });
+}
+
+void MainWindow::TakeInResults() {
+    std::vector<CarInfo> fromElsewhere;
+    for (auto& [idResults, car] : data_.ResultsStoredAfter(lastSeenResult_)) {
+        lastSeenResult_ = std::max(lastSeenResult_, idResults);
+        if (storedHere_.erase({car.IdSchedule, car.Id}) == 0) {
+            fromElsewhere.push_back(std::move(car));
+        }
+    }
+    if (fromElsewhere.size() == 1) {
+        dispatch_->NotifyOnDesktop(fromElsewhere.front());
+    } else if (fromElsewhere.size() > 1) {
+        dispatch_->NotifyManyOnDesktop(static_cast<int>(fromElsewhere.size()));
+    }
+    // Stored, or removed, here or elsewhere: the cards show the store as it is.
+    ReloadResults(!fromElsewhere.empty());
+}
+
+void MainWindow::ShowScanningState() {
+    if (!scanning_) {
+        return;
+    }
+    QString state;
+    switch (scanning_->CurrentState()) {
+        case Scanning::State::Scanning:
+            state = tr("Scanning");
+            break;
+        case Scanning::State::NoActiveTask:
+            state = tr("Not scanning: no active task");
+            break;
+        case Scanning::State::Elsewhere: {
+            const LeaseRecord other = scanning_->OtherScanner().value_or(LeaseRecord());
+            state = tr("Scanning on %1 (%2)").arg(other.host, other.program);
+            break;
+        }
+        case Scanning::State::Waiting:
+            state = tr("Waiting to scan");
+            break;
+        case Scanning::State::Unreachable:
+            state = tr("Database unreachable");
+            break;
+    }
+    scanStateLabel_->setText(state);
+    tray_->setToolTip(tr("Marvolt Scanner") + QLatin1Char('\n') + state);
 }
 
 void MainWindow::BuildActions() {
@@ -228,6 +285,9 @@ void MainWindow::BuildLayout() {
     bold.setBold(true);
     notificationLabel_->setFont(bold);
     statusBar()->addWidget(notificationLabel_);
+    scanStateLabel_ = new QLabel(this);
+    scanStateLabel_->setObjectName(QStringLiteral("lblScanning"));
+    statusBar()->addPermanentWidget(scanStateLabel_);
     using Channel = ChannelSwitches::Channel;
     const std::pair<Channel, Glyph> order[] = {{Channel::Sms, Glyph::Sms},
                                                {Channel::Tray, Glyph::TrayHint},
@@ -273,7 +333,7 @@ void MainWindow::BuildTray() {
 
 void MainWindow::RetranslateUi() {
     setWindowTitle(tr("Marvolt Scanner"));
-    tray_->setToolTip(tr("Marvolt Scanner"));
+    ShowScanningState();
     const auto texts = [](QAction* action, const QString& caption, const QString& hint) {
         action->setText(caption);
         action->setToolTip(hint.isEmpty() ? caption : hint);
@@ -473,10 +533,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (!sessionEnding_ &&
-        !prompter_.Question(
-            this, tr("Close"),
-            tr("Are you sure you want to close application? Search tasks will be terminated."))) {
+    if (!sessionEnding_ && !prompter_.Question(this, tr("Close"), CloseQuestion())) {
         event->ignore();
         return;
     }
@@ -485,6 +542,36 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     scanning_->Stop();
     event->accept();
     Q_EMIT closed();
+}
+
+QString MainWindow::CloseQuestion() const {
+    switch (scanning_->CurrentState()) {
+        case Scanning::State::Scanning:
+        case Scanning::State::NoActiveTask: {
+            int waiting = 0;
+            try {
+                waiting = scanning_->ProgramsWaiting();
+            } catch (const std::exception&) {
+                // Unknown: say what closing does here.
+            }
+            if (waiting > 0) {
+                return tr(
+                    "Are you sure you want to close application? Another program on this "
+                    "database will take over the search tasks.");
+            }
+            break;
+        }
+        case Scanning::State::Elsewhere: {
+            const LeaseRecord other = scanning_->OtherScanner().value_or(LeaseRecord());
+            return tr("Are you sure you want to close application? The search tasks go on in "
+                      "%1 on %2.")
+                .arg(other.program, other.host);
+        }
+        case Scanning::State::Waiting:
+        case Scanning::State::Unreachable:
+            break;
+    }
+    return tr("Are you sure you want to close application? Search tasks will be terminated.");
 }
 
 void MainWindow::changeEvent(QEvent* event) {

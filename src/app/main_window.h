@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "app/balloons.h"
@@ -86,6 +89,7 @@ class MainWindow : public QMainWindow {
     Balloons& BalloonHints() const { return *balloons_; }
     const WindowDispatch& Dispatch() const { return *dispatch_; }
     QSystemTrayIcon* TrayIcon() const { return tray_; }
+    QLabel* ScanningState() const { return scanStateLabel_; }
     int RunningScanners() const;
 
   Q_SIGNALS:
@@ -106,6 +110,11 @@ class MainWindow : public QMainWindow {
     void RetranslateUi();
     void ApplyStoredLanguage();
     void BuildScanning();
+    // Takes in what the store holds now: cards, and a balloon for vehicles another program
+    // stored.
+    void TakeInResults();
+    void ShowScanningState();
+    QString CloseQuestion() const;
     void ShowStartBalloon();
     void OnTaskFilterChanged();
     void AddTask();
@@ -141,6 +150,7 @@ class MainWindow : public QMainWindow {
     QComboBox* cbSort_ = nullptr;
     QComboBox* cbiTasks_ = nullptr;
     QLabel* notificationLabel_ = nullptr;
+    QLabel* scanStateLabel_ = nullptr;
     std::vector<QLabel*> switchLabels_;
     QSystemTrayIcon* tray_ = nullptr;
     ChannelSwitches* switches_ = nullptr;
@@ -149,6 +159,10 @@ class MainWindow : public QMainWindow {
     // Announces through the window's channels; owned by the scanning.
     WindowDispatch* dispatch_ = nullptr;
     std::unique_ptr<Scanning> scanning_;
+    // The last result taken in, and the vehicles this program stored (and announced) since.
+    int lastSeenResult_ = 0;
+    std::set<std::pair<int, int>> storedHere_;
+    QTimer otherResults_;
     // Reloads the results as the task list's current row moves ("Selected").
     QMetaObject::Connection followTasks_;
 };

@@ -28,12 +28,21 @@ class WindowDispatch : public NotificationDispatch {
           translate_(std::move(translate)) {}
 
     std::shared_future<void> Notify(const CarInfo& car) override;
+    // A vehicle that another program stored, and announced by SMS and e-mail: only this
+    // desktop's balloon and sound.
+    void NotifyOnDesktop(const CarInfo& car);
+    // Several of them at once, as after a long absence: one balloon that counts them, and the
+    // sound once.
+    void NotifyManyOnDesktop(int count);
 
     // The listing whose "New car found" balloon was shown last; 0 for none.
     int RememberedListing() const { return rememberedListing_; }
     void ForgetListing() { rememberedListing_ = 0; }
 
   private:
+    void ShowBalloon(const CarInfo& car);
+    void PlaySound();
+
     const ChannelSwitches& switches_;
     Balloons& balloons_;
     NotificationChannels& channels_;

@@ -100,7 +100,8 @@ int Run(const QStringList& arguments) {
         }
     };
     printState();
-    QObject::connect(&scanning, &Scanning::stateChanged, printState);
+    const QMetaObject::Connection following =
+        QObject::connect(&scanning, &Scanning::stateChanged, printState);
 
     // The loop takes the scanners' hand-overs and the stop signal alike, with no tick between.
     QSocketNotifier stopNotifier(stopSignals.Descriptor(), QSocketNotifier::Read);
@@ -114,6 +115,7 @@ int Run(const QStringList& arguments) {
     // that does not answer the message in progress, the database engine's own closing).
     ArmExitDeadline(kEndingLimit,
                     "marvolt run: stopped without waiting for the rest (every vehicle is stored)");
+    QObject::disconnect(following);
     scanning.Shutdown();
     std::fprintf(stderr, "marvolt run: stopped\n");
     return 0;

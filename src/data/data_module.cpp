@@ -42,7 +42,6 @@ DataModule::DataModule(const QString& databasePath, Translator translate, QObjec
                       [](const QString& message) { DebugLog().Write(message.toStdString()); });
         ReopenLookupLists();
         OpenTasks();
-        SubscribeToChanges();
     } catch (...) {
         ReleaseConnection();
         throw;
@@ -53,7 +52,10 @@ DataModule::~DataModule() {
     ReleaseConnection();
 }
 
-void DataModule::SubscribeToChanges() {
+void DataModule::FollowChanges() {
+    if (following_) {
+        return;
+    }
     using Signal = void (DataModule::*)();
     static constexpr std::pair<const char*, Signal> kEvents[] = {
         {kResultsChangedEvent, &DataModule::resultsChanged},
@@ -69,6 +71,7 @@ void DataModule::SubscribeToChanges() {
                                     .toStdString());
         }
     }
+    following_ = true;
     connect(driver, &QSqlDriver::notification, this, [this](const QString& name) {
         for (const auto& [event, signal] : kEvents) {
             if (name == QLatin1String(event)) {
@@ -79,6 +82,15 @@ void DataModule::SubscribeToChanges() {
 }
 
 void DataModule::ReleaseConnection() {
+    if (following_) {
+        // Each on its own: the driver's close would wait for the engine's last word on every
+        // event at once, which it may never send.
+        QSqlDriver* driver = database_.driver();
+        for (const QString& name : driver->subscribedToNotifications()) {
+            driver->unsubscribeFromNotification(name);
+        }
+        following_ = false;
+    }
     // Qt removes a connection only once no handle to it is left.
     settings_ = SettingsStore(QSqlDatabase());
     database_ = QSqlDatabase();

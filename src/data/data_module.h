@@ -104,6 +104,11 @@ class DataModule : public QObject {
     // row. A removed result is still read: removal only takes it off the list.
     std::optional<ResultTexts> ReadResultTexts(int idResults) const;
     std::optional<QByteArray> ReadResultPicture(int idResults) const;
+    // The highest ID_RESULTS stored so far, 0 for none.
+    int LastResultId() const;
+    // The vehicles stored after the result `idResults` (by ID_RESULTS), removed ones left out,
+    // oldest first, without their pictures: what was stored meanwhile, by any program.
+    std::vector<std::pair<int, CarInfo>> ResultsStoredAfter(int idResults) const;
     // Listing ids stored for a task, removed ones included.
     std::vector<int> KnownIds(int idSchedule);
     // Marks a result removed; the results list is not reloaded.
@@ -112,9 +117,14 @@ class DataModule : public QObject {
     // already has this listing (removed or not), as when two scanners of one task overlap.
     bool InsertResult(const CarInfo& carInfo);
 
+    // From now on the change signals below follow every program's commits. For the module of
+    // the program's own thread; one that only reads for a moment needs none.
+    void FollowChanges();
+
   Q_SIGNALS:
-    // A commit of any program on the database, this one's included, changed these rows: the
-    // found vehicles, the search tasks, the settings, the scanning lease.
+    // Once FollowChanges was called: a commit of any program on the database, this one's
+    // included, changed these rows: the found vehicles, the search tasks, the settings, the
+    // scanning lease.
     void resultsChanged();
     void tasksChanged();
     void settingsChanged();
@@ -126,7 +136,6 @@ class DataModule : public QObject {
 
   private:
     LookupList OpenLookupList(const char* format, const char* const (&labels)[3]);
-    void SubscribeToChanges();
     void OpenTasks();
     void ReleaseConnection();
 
@@ -141,6 +150,7 @@ class DataModule : public QObject {
     int currentTask_ = -1;
     QString resultsStatement_;
     std::vector<ResultRow> results_;
+    bool following_ = false;
 };
 
 }  // namespace marvolt

@@ -120,6 +120,51 @@ std::optional<QByteArray> DataModule::ReadResultPicture(int idResults) const {
     return picture;
 }
 
+int DataModule::LastResultId() const {
+    Statement query(database_, QStringLiteral("SELECT MAX(ID_RESULTS) FROM RESULTS"));
+    query.Run();
+    return query.Next() ? query.Value(0).toInt() : 0;
+}
+
+std::vector<std::pair<int, CarInfo>> DataModule::ResultsStoredAfter(int idResults) const {
+    Statement query(
+        database_, QStringList{
+                       QStringLiteral("SELECT ID_RESULTS, ID, ID_SCHEDULE, CAR_DESCRIPTION, PRICE, "
+                                      "MILEAGE, FIRST_REGISTRATION, CONSTRUCTION_YEAR, "
+                                      "ENGINE_CAPACITY, POWER, FUEL, TRANSMISSION, CLIMATISATION, "
+                                      "DOORS, DAMAGED, DESCRIPTION, DEALER, FEATURES FROM RESULTS"),
+                       QStringLiteral("WHERE ID_RESULTS > :ID_RESULTS AND COALESCE(DELETED, 0) = 0 "
+                                      "ORDER BY ID_RESULTS"),
+                   });
+    query.Bind(QStringLiteral(":ID_RESULTS"), idResults).Run();
+    const auto text = [&query](int column) {
+        return TextOfBlob(query.Value(column)).toStdString();
+    };
+    std::vector<std::pair<int, CarInfo>> stored;
+    while (query.Next()) {
+        CarInfo car;
+        car.Id = query.Value(1).toInt();
+        car.IdSchedule = query.Value(2).toInt();
+        car.CarDescription = text(3);
+        car.Price = query.Value(4).toInt();
+        car.Mileage = query.Value(5).toInt();
+        car.FirstRegistration = text(6);
+        car.ConstructionYear = query.Value(7).toInt();
+        car.EngineCapacity = query.Value(8).toInt();
+        car.Power = query.Value(9).toInt();
+        car.Fuel = static_cast<std::uint8_t>(query.Value(10).toInt());
+        car.Transmission = static_cast<std::uint8_t>(query.Value(11).toInt());
+        car.Climatisation = static_cast<std::uint8_t>(query.Value(12).toInt());
+        car.Doors = static_cast<std::uint8_t>(query.Value(13).toInt());
+        car.Damaged = query.Value(14).toInt() != 0;
+        car.Description = text(15);
+        car.Dealer = text(16);
+        car.Features = text(17);
+        stored.emplace_back(query.Value(0).toInt(), std::move(car));
+    }
+    return stored;
+}
+
 std::vector<int> DataModule::KnownIds(int idSchedule) {
     Statement query(database_,
                     QStringLiteral("select r.id from results r where id_schedule=:id_schedule"));

@@ -25,6 +25,7 @@ Scanning::Scanning(DataModule& data, Options options)
                   {options.config.siteBaseUrl.toStdString(), options.pacing, options.trace}),
       lease_(data, options.program, options.leaseTiming, options.log) {
     channels_.SetWorker(&worker_);
+    data_.FollowChanges();
     connect(&lease_, &ScanningLease::gained, this, &Scanning::StartScanners);
     connect(&lease_, &ScanningLease::lost, this, [this] {
         supervisor_.StopScanners();

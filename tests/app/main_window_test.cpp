@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
@@ -15,6 +16,7 @@
 #include "app/task_list_view.h"
 #include "app/window_dispatch.h"
 #include "app/window_placement.h"
+#include "core/car_info.h"
 #include "data/settings_keys.h"
 #include "support/main_window_fixture.h"
 
@@ -22,6 +24,7 @@ namespace marvolt::test {
 namespace {
 
 using Channel = ChannelSwitches::Channel;
+using namespace std::chrono_literals;
 
 std::vector<int> Entries(const ChannelSwitches& switches) {
     std::vector<int> entries;
@@ -59,7 +62,10 @@ TEST_F(MainWindowTest, FirstStartWithEmptySettings) {
     EXPECT_EQ(balloon.seconds, 10);
 
     EXPECT_TRUE(window.TrayIcon()->isVisible());
-    EXPECT_EQ(window.TrayIcon()->toolTip(), QStringLiteral("Marvolt Scanner"));
+    // The program's name, and who scans: this program, which has no active task yet.
+    EXPECT_EQ(window.TrayIcon()->toolTip(),
+              QStringLiteral("Marvolt Scanner\nNot scanning: no active task"));
+    EXPECT_EQ(window.ScanningState()->text(), QStringLiteral("Not scanning: no active task"));
     QStringList menu;
     for (const QAction* entry : window.TrayIcon()->contextMenu()->actions()) {
         menu << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
@@ -69,6 +75,46 @@ TEST_F(MainWindowTest, FirstStartWithEmptySettings) {
                                  QStringLiteral("E-mail notification"), QStringLiteral("-"),
                                  QStringLiteral("Close")}));
     EXPECT_TRUE(prompter_.boxes.empty());
+}
+
+// What another program on the database stores or removes shows here at once: one vehicle with
+// this desktop's balloon of it, several at once with one balloon that counts them.
+TEST_F(MainWindowTest, VehiclesStoredOrRemovedByAnotherProgramShowHereAtOnce) {
+    const int task = AddTask(false);
+    MainWindow& window = MakeWindow();
+    window.Switches().Toggle(ChannelSwitches::Channel::Tray)->setChecked(true);
+    DataModule other(database_.Path());
+    CarInfo car;
+    car.IdSchedule = task;
+    car.Id = 7001;
+    car.CarDescription = "Stored elsewhere";
+    car.Price = 12345;
+
+    const auto stored = std::chrono::steady_clock::now();
+    ASSERT_TRUE(other.InsertResult(car));
+    const auto balloonTitled = [&](const QString& title) {
+        return window.BalloonHints().Current() && window.BalloonHints().Current()->title == title;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return balloonTitled(QStringLiteral("New car found")); }, 5s));
+    EXPECT_LT(std::chrono::steady_clock::now() - stored, 1s);
+    EXPECT_TRUE(window.BalloonHints().Current()->text.contains(QLatin1String("Stored elsewhere")))
+        << window.BalloonHints().Current()->text.toStdString();
+    EXPECT_TRUE(PumpUntil([&] { return window.ResultCards()->CardCount() == 1; }, 5s));
+
+    // Three in one commit, as after a long absence.
+    ASSERT_TRUE(other.Database().transaction());
+    for (const int id : {7002, 7003, 7004}) {
+        car.Id = id;
+        ASSERT_TRUE(other.InsertResult(car));
+    }
+    ASSERT_TRUE(other.Database().commit());
+    ASSERT_TRUE(PumpUntil([&] { return balloonTitled(QStringLiteral("New cars found")); }, 5s));
+    EXPECT_EQ(window.BalloonHints().Current()->text, QStringLiteral("3 new cars found"));
+    EXPECT_TRUE(PumpUntil([&] { return window.ResultCards()->CardCount() == 4; }, 5s));
+
+    other.ShowResults(task);
+    other.RemoveResult(other.Results().front().idResults);
+    EXPECT_TRUE(PumpUntil([&] { return window.ResultCards()->CardCount() == 3; }, 5s));
 }
 
 TEST_F(MainWindowTest, TrayIconClickShowsTheWindowAndMinimisingHidesIt) {

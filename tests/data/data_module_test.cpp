@@ -174,6 +174,7 @@ TEST(DataModuleStart, SeveralProgramsShareOneFileAndAKilledOneShutsNobodyOut) {
 TEST(DataModuleStart, ChangesOfAnotherProgramArriveAsEvents) {
     TempDatabase database;
     DataModule data(database.Path());
+    data.FollowChanges();
     QSignalSpy results(&data, &DataModule::resultsChanged);
     QSignalSpy settings(&data, &DataModule::settingsChanged);
     QSignalSpy tasks(&data, &DataModule::tasksChanged);
