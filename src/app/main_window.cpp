@@ -22,7 +22,6 @@
 #include <QVBoxLayout>
 
 #include "app/app_text.h"
-#include "app/card_text.h"
 #include "app/channel_switches.h"
 #include "app/horn_sound.h"
 #include "app/icons.h"
@@ -35,6 +34,7 @@
 #include "app/window_state.h"
 #include "channels/notification_channels.h"
 #include "core/car_info.h"
+#include "core/listing_address.h"
 #include "core/translator.h"
 #include "data/data_module.h"
 #include "data/settings_keys.h"

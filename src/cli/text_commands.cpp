@@ -1,10 +1,7 @@
 // Diagnostics of the scanner engine's text core: what a page body normalises to, what a
 // detail page extracts to, and which search address a task gives.
-#include <QFile>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,27 +31,7 @@ std::string ReadBody(const QString& command, const QStringList& arguments) {
     if (files.size() > 1) {
         throw UsageError(command.toStdString() + " takes at most one file");
     }
-    const QString path = files.value(0, QStringLiteral("-"));
-    const bool fromStdin = path == QLatin1String("-");
-    std::FILE* in = fromStdin ? stdin : std::fopen(QFile::encodeName(path).constData(), "rb");
-    if (in == nullptr) {
-        throw std::runtime_error("cannot open " + path.toStdString() + ": " + std::strerror(errno));
-    }
-    std::string body;
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-        body.append(buffer, got);
-    }
-    const bool failed = std::ferror(in) != 0;
-    const int error = errno;
-    if (!fromStdin) {
-        std::fclose(in);
-    }
-    if (failed) {
-        throw std::runtime_error("cannot read " + path.toStdString() + ": " + std::strerror(error));
-    }
-    return body;
+    return ReadInput(files.value(0, QStringLiteral("-")));
 }
 
 void WriteStdout(std::string_view bytes) {

@@ -16,7 +16,7 @@
 #include <QTest>
 #include <algorithm>
 
-#include "app/card_text.h"
+#include "core/listing_address.h"
 #include "app/channel_switches.h"
 #include "app/results_view.h"
 #include "app/task_list_view.h"
