@@ -266,54 +266,6 @@ TEST_F(ExportCommandsTest, TasksGoToAnEmptyDatabaseAndBackWithoutLoss) {
     EXPECT_EQ(skoda.value(QLatin1String("REGISTRATION_FROM")).toInt(), 1991);
 }
 
-TEST_F(ExportCommandsTest, AnEntryWithoutItsIdIsAddedAsANewTask) {
-    test::TempDatabase database;
-    QJsonObject task{
-        {QStringLiteral("VEHICLE_KIND"), 2},
-        {QStringLiteral("ID_MAKE"), kIveco},
-        {QStringLiteral("MAKE_NAME"), Text("Iveco")},
-        {QStringLiteral("ID_MODEL"), QJsonValue()},
-        {QStringLiteral("MODEL_NAME"), QJsonValue()},
-        {QStringLiteral("MODEL"), Text("Daily")},
-        {QStringLiteral("TASK_ACTIVE"), 1},
-        {QStringLiteral("REGISTRATION_FROM"), 2005},
-        {QStringLiteral("REGISTRATION_TO"), 2010},
-        {QStringLiteral("MILEAGE_FROM"), 0},
-        {QStringLiteral("MILEAGE_TO"), 0},
-        {QStringLiteral("ENGINE_FROM"), 0},
-        {QStringLiteral("ENGINE_TO"), 0},
-        {QStringLiteral("POWER_FROM"), 0},
-        {QStringLiteral("POWER_TO"), 0},
-        {QStringLiteral("PRICE_FROM"), 0},
-        {QStringLiteral("PRICE_TO"), 15000},
-        {QStringLiteral("FUEL"), 2},
-        {QStringLiteral("TRANSMISSION"), QJsonValue()},
-        {QStringLiteral("SELLER_TYPE"), QJsonValue()},
-        {QStringLiteral("DAMAGED"), 0},
-        {QStringLiteral("CLIMATISATION"), QJsonValue()},
-        {QStringLiteral("DOORS"), QJsonValue()},
-        {QStringLiteral("COUNTRY"), QJsonValue()},
-        {QStringLiteral("ZIP"), Text("")},
-        {QStringLiteral("RADIUS"), 100},
-    };
-    const QString path =
-        WriteFile(QStringLiteral("one.json"),
-                  QJsonDocument(QJsonObject{{QStringLiteral("format"), Text("marvolt-tasks")},
-                                            {QStringLiteral("version"), 1},
-                                            {QStringLiteral("tasks"), QJsonArray{task}}})
-                      .toJson());
-    const Outcome run = Run(Road::InProcess, {QStringLiteral("task"), QStringLiteral("import"),
-                                              path, QStringLiteral("--database"), database.Path()});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    DataModule data(database.Path());
-    const std::optional<StoredTask> stored = ReadTask(data.Database(), 1);
-    ASSERT_TRUE(stored.has_value());
-    EXPECT_EQ(stored->values.model, "Daily");
-    EXPECT_EQ(stored->values.fuel, 2);
-    EXPECT_EQ(stored->values.priceTo, 15000);
-    EXPECT_EQ(stored->values.registrationFrom, 2005);
-}
-
 // A valid entry: an Audi A4 task as the export writes it.
 QJsonObject AudiA4() {
     QJsonObject task;
@@ -368,6 +320,105 @@ Change Set(std::initializer_list<std::pair<const char*, QJsonValue>> fields) {
             task.insert(QLatin1String(name), value);
         }
     };
+}
+
+// The errors of JSON Schema's validator (Python's jsonschema) for a file, one line each.
+QString SchemaErrors(const QByteArray& file) {
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import json, sys, jsonschema\n"
+                                 "schema = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+                                 "jsonschema.Draft202012Validator.check_schema(schema)\n"
+                                 "document = json.load(sys.stdin)\n"
+                                 "for error in jsonschema.Draft202012Validator(schema)"
+                                 ".iter_errors(document):\n"
+                                 "    print(error.message)\n"),
+                  QStringLiteral(MARVOLT_TASK_SCHEMA)});
+    EXPECT_TRUE(python.waitForStarted());
+    python.write(file);
+    python.closeWriteChannel();
+    EXPECT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QString::fromUtf8(python.readAllStandardOutput());
+}
+
+TEST_F(ExportCommandsTest, TheSchemaInDocsDescribesWhatTheExportWrites) {
+    test::TempDatabase database;
+    {
+        DataModule data(database.Path());
+        for (const TaskRecord& task : EdgeTasks()) {
+            SaveTask(data.Database(), task);
+        }
+    }
+    const Outcome exported = Run(Road::InProcess, {QStringLiteral("task"), QStringLiteral("export"),
+                                                   QStringLiteral("--database"), database.Path()});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    EXPECT_EQ(SchemaErrors(exported.out), QString());
+
+    // The schema is no blank cheque: it refuses what the import refuses for its form.
+    const std::pair<Change, const char*> faults[] = {
+        {Set({{"COLOUR", Text("red")}}), "COLOUR"},
+        {[](QJsonObject& task) { task.remove(QLatin1String("ZIP")); }, "ZIP"},
+        {Set({{"FUEL", 4}}), "4"},
+        {Set({{"REGISTRATION_FROM", 1985}}), "1985"},
+        {Set({{"COUNTRY", Text("Deutschland")}}), "Deutschland"},
+        {Set({{"MODEL", Text("A4")}}), "A4"},
+    };
+    for (const auto& [change, named] : faults) {
+        QJsonObject task = AudiA4();
+        change(task);
+        const QString errors = SchemaErrors(TaskFile(QJsonArray{task}));
+        EXPECT_TRUE(errors.contains(QLatin1String(named))) << named << ": " << errors.toStdString();
+    }
+}
+
+TEST_F(ExportCommandsTest, AnEntryWithoutItsIdIsAddedAsANewTask) {
+    test::TempDatabase database;
+    QJsonObject task{
+        {QStringLiteral("VEHICLE_KIND"), 2},
+        {QStringLiteral("ID_MAKE"), kIveco},
+        {QStringLiteral("MAKE_NAME"), Text("Iveco")},
+        {QStringLiteral("ID_MODEL"), QJsonValue()},
+        {QStringLiteral("MODEL_NAME"), QJsonValue()},
+        {QStringLiteral("MODEL"), Text("Daily")},
+        {QStringLiteral("TASK_ACTIVE"), 1},
+        {QStringLiteral("REGISTRATION_FROM"), 2005},
+        {QStringLiteral("REGISTRATION_TO"), 2010},
+        {QStringLiteral("MILEAGE_FROM"), 0},
+        {QStringLiteral("MILEAGE_TO"), 0},
+        {QStringLiteral("ENGINE_FROM"), 0},
+        {QStringLiteral("ENGINE_TO"), 0},
+        {QStringLiteral("POWER_FROM"), 0},
+        {QStringLiteral("POWER_TO"), 0},
+        {QStringLiteral("PRICE_FROM"), 0},
+        {QStringLiteral("PRICE_TO"), 15000},
+        {QStringLiteral("FUEL"), 2},
+        {QStringLiteral("TRANSMISSION"), QJsonValue()},
+        {QStringLiteral("SELLER_TYPE"), QJsonValue()},
+        {QStringLiteral("DAMAGED"), 0},
+        {QStringLiteral("CLIMATISATION"), QJsonValue()},
+        {QStringLiteral("DOORS"), QJsonValue()},
+        {QStringLiteral("COUNTRY"), QJsonValue()},
+        {QStringLiteral("ZIP"), Text("")},
+        {QStringLiteral("RADIUS"), 100},
+    };
+    const QString path =
+        WriteFile(QStringLiteral("one.json"),
+                  QJsonDocument(QJsonObject{{QStringLiteral("format"), Text("marvolt-tasks")},
+                                            {QStringLiteral("version"), 1},
+                                            {QStringLiteral("tasks"), QJsonArray{task}}})
+                      .toJson());
+    const Outcome run = Run(Road::InProcess, {QStringLiteral("task"), QStringLiteral("import"),
+                                              path, QStringLiteral("--database"), database.Path()});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    DataModule data(database.Path());
+    const std::optional<StoredTask> stored = ReadTask(data.Database(), 1);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->values.model, "Daily");
+    EXPECT_EQ(stored->values.fuel, 2);
+    EXPECT_EQ(stored->values.priceTo, 15000);
+    EXPECT_EQ(stored->values.registrationFrom, 2005);
 }
 
 TEST_F(ExportCommandsTest, ImportRefusesEveryFaultAndAddsNothing) {
