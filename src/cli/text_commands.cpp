@@ -12,6 +12,7 @@
 #include "core/car_info.h"
 #include "core/debug_log.h"
 #include "core/deployment_config.h"
+#include "core/json_text.h"
 #include "scanner/detail_extraction.h"
 #include "scanner/page_text.h"
 #include "scanner/search_address.h"
@@ -37,48 +38,6 @@ std::string ReadBody(const QString& command, const QStringList& arguments) {
 void WriteStdout(std::string_view bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     std::fflush(stdout);
-}
-
-// A JSON string literal. The texts are UTF-8 and pass through; quotes, backslashes and
-// control characters are escaped.
-void AppendJsonString(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (byte < 0x20 || byte == 0x7F) {
-                    out += "\\u00";
-                    out += kHex[byte >> 4];
-                    out += kHex[byte & 0x0F];
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
 }
 
 class JsonObject {

@@ -12,12 +12,20 @@ constexpr QLatin1String kListingPathPrefix{"/fahrzeuge/showDetails.html?id="};
 }  // namespace
 
 QString ListingAddress(const QString& siteBaseUrl, int listingId) {
+    return ListingAddresses(siteBaseUrl).Of(listingId);
+}
+
+ListingAddresses::ListingAddresses(const QString& siteBaseUrl) {
     const QUrl base(siteBaseUrl);
     QString authority = base.host();
     if (base.port() != -1) {
         authority += QLatin1Char(':') + QString::number(base.port());
     }
-    return QStringLiteral("http://") + authority + kListingPathPrefix + QString::number(listingId);
+    prefix_ = QStringLiteral("http://") + authority + kListingPathPrefix;
+}
+
+QString ListingAddresses::Of(int listingId) const {
+    return prefix_ + QString::number(listingId);
 }
 
 }  // namespace marvolt

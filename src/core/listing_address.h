@@ -9,4 +9,14 @@ namespace marvolt {
 // [site] BaseUrl), whatever its scheme or path.
 QString ListingAddress(const QString& siteBaseUrl, int listingId);
 
+// The same for many listings of one site, its base address read once.
+class ListingAddresses {
+  public:
+    explicit ListingAddresses(const QString& siteBaseUrl);
+    QString Of(int listingId) const;
+
+  private:
+    QString prefix_;
+};
+
 }  // namespace marvolt

@@ -1,13 +1,11 @@
 #include "data/results_export.h"
 
 #include <QFileDevice>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
 #include <array>
 #include <stdexcept>
+#include <variant>
 
-#include "core/listing_address.h"
+#include "core/json_text.h"
 #include "data/code_labels.h"
 
 namespace marvolt {
@@ -36,16 +34,25 @@ constexpr std::array<const char*, 19> kColumns = {
     "link",
 };
 
-QByteArray CsvField(const QString& text) {
-    QByteArray field = text.toUtf8();
-    if (field.contains(',') || field.contains('"') || field.contains('\n') ||
-        field.contains('\r')) {
-        field.replace('"', "\"\"");
-        field.prepend('"');
-        field.append('"');
+void AppendCsvField(std::string& out, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    const std::string_view field(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += field;
+        return;
     }
-    return field;
+    out += '"';
+    for (const char c : field) {
+        out += c;
+        if (c == '"') {
+            out += '"';
+        }
+    }
+    out += '"';
 }
+
+// One value of a row: a whole number, or a text.
+using Cell = std::variant<int, QString>;
 
 }  // namespace
 
@@ -54,13 +61,14 @@ std::span<const char* const> ResultsExportColumns() {
 }
 
 ResultsWriter::ResultsWriter(QIODevice& out, ExportFormat format, const DataModule& labels,
-                             QString siteBaseUrl)
-    : out_(out), format_(format), labels_(labels), siteBaseUrl_(std::move(siteBaseUrl)) {
+                             const QString& siteBaseUrl)
+    : out_(out), format_(format), labels_(labels), links_(siteBaseUrl) {
     if (format_ == ExportFormat::Csv) {
         // The byte-order mark tells spreadsheet programs that the text is UTF-8.
-        QByteArray header("\xEF\xBB\xBF");
+        std::string header = "\xEF\xBB\xBF";
         for (const char* column : kColumns) {
-            header += (column == kColumns.front() ? "" : ",") + QByteArray(column);
+            header += (column == kColumns.front() ? "" : ",");
+            header += column;
         }
         Put(header + "\r\n");
     } else {
@@ -70,7 +78,7 @@ ResultsWriter::ResultsWriter(QIODevice& out, ExportFormat format, const DataModu
 
 void ResultsWriter::Write(const ResultRow& row, const ResultTexts& texts) {
     // In the order of kColumns.
-    const QJsonValue values[] = {
+    const Cell cells[] = {
         row.price,
         row.mileage,
         row.carDescription,
@@ -89,30 +97,36 @@ void ResultsWriter::Write(const ResultRow& row, const ResultTexts& texts) {
         row.climatisation,
         DoorsText(row.doors),
         row.dateAdded.toString(Qt::ISODate),
-        ListingAddress(siteBaseUrl_, row.id),
+        links_.Of(row.id),
     };
-    static_assert(std::size(values) == kColumns.size());
-    QByteArray record;
-    if (format_ == ExportFormat::Csv) {
-        for (std::size_t column = 0; column < kColumns.size(); ++column) {
-            if (column > 0) {
-                record += ',';
-            }
-            const QJsonValue& value = values[column];
-            // Whole numbers as they are: no grouping, no decimals.
-            record += value.isString() ? CsvField(value.toString())
-                                       : QByteArray::number(value.toInteger());
-        }
-        record += "\r\n";
-    } else {
-        QJsonObject object;
-        for (std::size_t column = 0; column < kColumns.size(); ++column) {
-            object.insert(QLatin1String(kColumns[column]), values[column]);
-        }
-        record = (first_ ? "\n" : ",\n") + QJsonDocument(object).toJson(QJsonDocument::Compact);
+    static_assert(std::size(cells) == kColumns.size());
+    const bool csv = format_ == ExportFormat::Csv;
+    record_.clear();
+    if (!csv) {
+        record_ += first_ ? "\n{" : ",\n{";
     }
+    for (std::size_t column = 0; column < kColumns.size(); ++column) {
+        if (column > 0) {
+            record_ += ',';
+        }
+        if (!csv) {
+            AppendJsonString(record_, kColumns[column]);
+            record_ += ':';
+        }
+        if (const int* number = std::get_if<int>(&cells[column])) {
+            // Whole numbers as they are: no grouping, no decimals.
+            record_ += std::to_string(*number);
+        } else if (csv) {
+            AppendCsvField(record_, std::get<QString>(cells[column]));
+        } else {
+            const QByteArray utf8 = std::get<QString>(cells[column]).toUtf8();
+            AppendJsonString(
+                record_, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+        }
+    }
+    record_ += csv ? "\r\n" : "}";
     first_ = false;
-    Put(record);
+    Put(record_);
 }
 
 void ResultsWriter::Finish() {
@@ -126,8 +140,9 @@ void ResultsWriter::Finish() {
     }
 }
 
-void ResultsWriter::Put(const QByteArray& bytes) {
-    if (out_.write(bytes) != bytes.size()) {
+void ResultsWriter::Put(std::string_view bytes) {
+    const auto size = static_cast<qint64>(bytes.size());
+    if (out_.write(bytes.data(), size) != size) {
         throw std::runtime_error("The export cannot be written: " +
                                  out_.errorString().toStdString());
     }

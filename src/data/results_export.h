@@ -2,7 +2,10 @@
 
 #include <QString>
 #include <span>
+#include <string>
+#include <string_view>
 
+#include "core/listing_address.h"
 #include "data/data_module.h"
 
 class QIODevice;
@@ -21,25 +24,27 @@ std::span<const char* const> ResultsExportColumns();
 // their raw codes, numbers plain, the date in ISO 8601 with its offset, the listing's link on
 // the site of `siteBaseUrl`.
 // CSV: RFC 4180 (CR LF line ends; a field with a comma, quote or line break quoted, its quotes
-// doubled), UTF-8 after a byte-order mark, one header line. JSON: an array of objects.
+// doubled), UTF-8 after a byte-order mark, one header line. JSON: an array of objects, their
+// keys in the columns' order.
 // A failed write raises std::runtime_error with the device's reason.
 class ResultsWriter {
   public:
     // Writes what comes before the first vehicle. `out` must be open for writing.
     ResultsWriter(QIODevice& out, ExportFormat format, const DataModule& labels,
-                  QString siteBaseUrl);
+                  const QString& siteBaseUrl);
 
     void Write(const ResultRow& row, const ResultTexts& texts);
     // Writes what comes after the last vehicle. Call it once, after the last Write.
     void Finish();
 
   private:
-    void Put(const QByteArray& bytes);
+    void Put(std::string_view bytes);
 
     QIODevice& out_;
     const ExportFormat format_;
     const DataModule& labels_;
-    const QString siteBaseUrl_;
+    const ListingAddresses links_;
+    std::string record_;  // reused, so a row costs no new buffer
     bool first_ = true;
 };
 
