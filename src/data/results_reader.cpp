@@ -22,15 +22,27 @@ QString OrderBy(ResultsOrder order) {
     return {};
 }
 
+// A text column of the row. In a sorted read it is looked up by ID_RESULTS once the order is
+// known: a sort carries what it is given at its full declared width, and these columns would
+// write over a gigabyte into the database's sort files for 100,000 vehicles.
+QString TextColumn(const char* column, ResultsOrder order) {
+    return order == ResultsOrder::AsStored
+               ? QStringLiteral("r.%1").arg(QLatin1String(column))
+               : QStringLiteral("(select x.%1 from results x where x.id_results = r.id_results)")
+                     .arg(QLatin1String(column));
+}
+
 QString StatementOf(int idSchedule, ResultsOrder order, bool withTexts) {
     // Without texts the blob columns stay out: reading them for every row is what made a long
     // list slow and large; a card reads its own by ID_RESULTS. DATE_ADDED comes as wall-clock
     // milliseconds (see ResultsReader::Moment).
-    QString statement = QStringLiteral(
-        "select r.id_results, r.id_schedule, r.car_description, r.engine_capacity, "
-        "r.CONSTRUCTION_YEAR, r.first_registration, r.mileage, r.price, r.id, r.transmission, "
-        "r.fuel, datediff(millisecond from timestamp '1970-01-01 00:00' to r.DATE_ADDED), "
-        "r.power, r.climatisation, r.doors");
+    QString statement =
+        QStringLiteral(
+            "select r.id_results, r.id_schedule, %1, r.engine_capacity, "
+            "r.CONSTRUCTION_YEAR, %2, r.mileage, r.price, r.id, r.transmission, "
+            "r.fuel, datediff(millisecond from timestamp '1970-01-01 00:00' to "
+            "r.DATE_ADDED), r.power, r.climatisation, r.doors")
+            .arg(TextColumn("car_description", order), TextColumn("first_registration", order));
     if (withTexts) {
         statement += QStringLiteral(", r.description, r.dealer, r.features");
     }
