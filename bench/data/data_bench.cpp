@@ -1,8 +1,8 @@
 // Throughput and memory of the data store on real database files: storing found vehicles, and
 // on a large store (100,000 vehicles with 12 KB pictures and 1.5 KB descriptions, built once
-// per run) the results list, a card's reads by ID_RESULTS and a `marvolt` command that opens
-// the store. Peak memory is the process's high-water mark after each benchmark, or the peak of
-// the `marvolt` child for the command.
+// per run) the results list, a card's reads by ID_RESULTS, a `marvolt` command that opens
+// the store and the export of every vehicle. Peak memory is the process's high-water mark
+// after each benchmark, or the peak of the `marvolt` child for a command.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -273,6 +274,46 @@ BENCHMARK(BM_SettingsGetCommand)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+// `marvolt results export` of the large store, as CSV (argument 0) and as JSON (argument 1),
+// into a file. It streams: goal at most 5 s and 100 MB, whatever the store holds.
+void BM_ResultsExportCommand(benchmark::State& state) {
+    const Database& store = LargeStore();
+    const QTemporaryDir folder;
+    const std::string output = folder.filePath(QStringLiteral("vehicles")).toStdString();
+    const bool json = state.range(0) == 1;
+    double peakMegabytes = 0;
+    for (auto _ : state) {
+        const CommandRun run =
+            RunMarvolt({"results", "export", "--format", json ? "json" : "csv", "--output", output,
+                        "--database", store.path.toStdString()});
+        // CSV: a header line, and per vehicle its line and the dealer's line breaks, which
+        // stay in their quoted field. JSON: the brackets' lines and one line per vehicle.
+        const std::string dealer = Vehicle(1, 1, 0).Dealer;
+        const long perVehicle = json ? 1 : 1 + std::count(dealer.begin(), dealer.end(), '\n');
+        std::ifstream written(output);
+        const auto lines = std::count(std::istreambuf_iterator<char>(written),
+                                      std::istreambuf_iterator<char>(), '\n');
+        if (run.status != 0 || lines != kLargeStoreRows * perVehicle + (json ? 2 : 1) ||
+            run.peakMegabytes <= 0) {
+            state.SkipWithError("marvolt results export failed");
+            break;
+        }
+        state.SetIterationTime(run.seconds);
+        peakMegabytes = std::max(peakMegabytes, run.peakMegabytes);
+    }
+    state.SetItemsProcessed(state.iterations() * kLargeStoreRows);
+    state.counters["peak_MB"] = peakMegabytes;
+}
+BENCHMARK(BM_ResultsExportCommand)
+    ->ArgName("json")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,8 @@
 
 #include "app/card_text.h"
 #include "app/results_model.h"
+#include "core/listing_address.h"
+#include "data/code_labels.h"
 
 namespace marvolt {
 

@@ -151,6 +151,21 @@ void DrawSpeaker(QPainter& p) {
     p.drawArc(QRectF(13, 6, 14, 20), -50 * 16, 100 * 16);
 }
 
+// A sheet with table lines and an arrow leaving it.
+void DrawSheetOut(QPainter& p) {
+    p.setPen(QPen(kBlue.darker(130), 1.2));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(4, 3, 17, 24));
+    p.setPen(QPen(QColor(0x88, 0x88, 0x88), 1));
+    for (const qreal y : {9.0, 14.0, 19.0}) {
+        p.drawLine(QPointF(7, y), QPointF(18, y));
+    }
+    p.drawLine(QPointF(12, 7), QPointF(12, 23));
+    p.setPen(QPen(kGreen, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(QPointF(16, 22), QPointF(28, 22));
+    p.drawPolyline(QPolygonF({QPointF(24, 18), QPointF(28, 22), QPointF(24, 26)}));
+}
+
 void Draw(QPainter& p, Glyph glyph) {
     switch (glyph) {
         case Glyph::App:
@@ -174,6 +189,9 @@ void Draw(QPainter& p, Glyph glyph) {
         case Glyph::RemoveCar:
             DrawCar(p, QColor(0x99, 0x99, 0x99));
             DrawCross(p, kRed, QRectF(17, 3, 12, 12));
+            break;
+        case Glyph::ExportCards:
+            DrawSheetOut(p);
             break;
         case Glyph::Sms:
             DrawBubble(p);

@@ -14,6 +14,7 @@ enum class Glyph {
     Configuration,
     About,
     RemoveCar,
+    ExportCards,
     Sms,
     TrayHint,
     Email,

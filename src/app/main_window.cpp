@@ -22,7 +22,6 @@
 #include <QVBoxLayout>
 
 #include "app/app_text.h"
-#include "app/card_text.h"
 #include "app/channel_switches.h"
 #include "app/horn_sound.h"
 #include "app/icons.h"
@@ -35,6 +34,7 @@
 #include "app/window_state.h"
 #include "channels/notification_channels.h"
 #include "core/car_info.h"
+#include "core/listing_address.h"
 #include "core/translator.h"
 #include "data/data_module.h"
 #include "data/settings_keys.h"
@@ -203,6 +203,7 @@ void MainWindow::BuildActions() {
     actOpcje_ = make("actOpcje", Glyph::Configuration, {});
     actAbout_ = make("actAbout", Glyph::About, {});
     actRemoveCar_ = make("actRemoveCar", Glyph::RemoveCar, QKeySequence(Qt::Key_Delete));
+    actExportCards_ = make("actExportCards", Glyph::ExportCards, {});
     actClose_ = new QAction(this);
     actClose_->setObjectName(QStringLiteral("actClose"));
 
@@ -215,6 +216,10 @@ void MainWindow::BuildActions() {
     connect(actOpcje_, &QAction::triggered, this, &MainWindow::Configure);
     connect(actAbout_, &QAction::triggered, this, &MainWindow::About);
     connect(actRemoveCar_, &QAction::triggered, this, &MainWindow::RemoveCar);
+    connect(actExportCards_, &QAction::triggered, this, [this] {
+        ExportCards(this, tvResults_->Model(), data_, options_.config.siteBaseUrl, prompter_,
+                    options_.chooseSaveFile);
+    });
     connect(actClose_, &QAction::triggered, this, &MainWindow::close);
 }
 
@@ -260,15 +265,17 @@ void MainWindow::BuildLayout() {
     cbiTasks_->setObjectName(QStringLiteral("cbiTasks"));
     cbiTasks_->setFixedWidth(150);
     connect(cbiTasks_, &QComboBox::currentIndexChanged, this, &MainWindow::OnTaskFilterChanged);
-    auto* removeButton = new QToolButton(resultsBar);
-    removeButton->setDefaultAction(actRemoveCar_);
-    removeButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    removeButton->setAutoRaise(true);
     for (QWidget* widget :
          std::initializer_list<QWidget*>{sortLabel_, cbSort_, filterLabel_, cbiTasks_}) {
         barLayout->addWidget(widget);
     }
-    barLayout->addWidget(removeButton);
+    for (QAction* action : {actRemoveCar_, actExportCards_}) {
+        auto* button = new QToolButton(resultsBar);
+        button->setDefaultAction(action);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        barLayout->addWidget(button);
+    }
     barLayout->addStretch();
     tvResults_ = new ResultsView(data_, options_.config.siteBaseUrl, lower);
     connect(tvResults_, &ResultsView::reloaded, this, &MainWindow::resultsReloaded);
@@ -345,6 +352,7 @@ void MainWindow::RetranslateUi() {
     texts(actOpcje_, tr("Configuration"), {});
     texts(actAbout_, tr("About"), {});
     texts(actRemoveCar_, tr("Remove car"), tr("Remove car"));
+    texts(actExportCards_, tr("Export cards…"), tr("Write the cards shown to a CSV file"));
     texts(actClose_, tr("Close"), {});
     emailMenuEntry_->setText(tr("E-mail notification"));
     switches_->Retranslate();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/balloons.h"
+#include "app/card_export.h"
 #include "core/debug_log.h"
 #include "core/deployment_config.h"
 #include "scanner/pacing.h"
@@ -52,6 +53,8 @@ class MainWindow : public QMainWindow {
         std::function<bool(QWidget* parent)> configure;
         // Switches the program's translation to a stored language code.
         std::function<void(const QString& language)> switchLanguage;
+        // Where "Export cards…" writes; without it the desktop's file dialog asks.
+        ChooseSaveFile chooseSaveFile;
     };
 
     MainWindow(DataModule& data, Prompter& prompter, Options options, QWidget* parent = nullptr);
@@ -139,6 +142,7 @@ class MainWindow : public QMainWindow {
     QAction* actOpcje_ = nullptr;
     QAction* actAbout_ = nullptr;
     QAction* actRemoveCar_ = nullptr;
+    QAction* actExportCards_ = nullptr;
     QAction* actClose_ = nullptr;
     QAction* emailMenuEntry_ = nullptr;
     QToolBar* tbEdit_ = nullptr;

@@ -3,8 +3,8 @@
 #include <QEvent>
 #include <QIcon>
 
-#include "app/card_text.h"
 #include "app/icons.h"
+#include "data/code_labels.h"
 #include "data/data_module.h"
 
 namespace marvolt {

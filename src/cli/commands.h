@@ -13,6 +13,11 @@ int RunCommand(QStringList arguments);
 // reports a failure on standard error; its standard output holds only its result.
 int InitDb(const QStringList& arguments);
 int Task(const QStringList& arguments);
+// The search tasks to a JSON file and back (`task export`, `task import`), and the found
+// vehicles to CSV or JSON (`results export`).
+int TaskExport(const QStringList& arguments);
+int TaskImport(const QStringList& arguments);
+int Results(const QStringList& arguments);
 int Run(const QStringList& arguments);
 // Diagnostics of the scanner engine's text core.
 int Normalize(const QStringList& arguments);

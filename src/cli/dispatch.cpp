@@ -22,9 +22,13 @@ constexpr Command kCommands[] = {
      "init-db [PATH]            create an empty database (default: where the commands look)",
      InitDb},
     {"task",
-     "task list|add|delete|enable|disable  the search tasks (task add: the options "
-     "of search-url, plus --inactive)",
+     "task list|add|delete|enable|disable|export|import  the search tasks (task add: the "
+     "options of search-url, plus --inactive; task export [--output FILE]; task import FILE|-)",
      Task},
+    {"results",
+     "results export [OPTIONS]  the found vehicles the cards show, as CSV or JSON (--task ID, "
+     "--format csv|json, --sort date|price|mileage, --output FILE)",
+     Results},
     {"run", "run [--database PATH]     scan for every active task until Ctrl+C", Run},
     {"normalize", "normalize [FILE|-]        a page body as the scanner searches it", Normalize},
     {"extract", "extract [FILE|-]          a detail page's found vehicle as JSON", Extract},

@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QStringList>
 #include <stdexcept>
+#include <string>
 
 namespace marvolt::cli {
 
@@ -22,5 +23,9 @@ QString DatabasePath(const QCommandLineParser& parser);
 
 // Writes UTF-8 text to standard output as it stands.
 void Print(const QString& text);
+
+// The bytes of the file at `path`, or of standard input for "-". Raises std::runtime_error
+// naming the file.
+std::string ReadInput(const QString& path);
 
 }  // namespace marvolt::cli

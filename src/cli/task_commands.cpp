@@ -1,5 +1,6 @@
 // Search tasks from the command line, for machines without a desktop: what the task editor
-// stores, the list, deletion, and switching a task's scanner on and off.
+// stores, the list, deletion, and switching a task's scanner on and off. Their export and
+// import live in export_commands.cpp.
 #include <QSqlQuery>
 
 #include "cli/commands.h"
@@ -116,6 +117,12 @@ int Task(const QStringList& arguments) {
     if (verb == QLatin1String("add")) {
         return AddTask(rest);
     }
+    if (verb == QLatin1String("export")) {
+        return TaskExport(rest);
+    }
+    if (verb == QLatin1String("import")) {
+        return TaskImport(rest);
+    }
     if (verb == QLatin1String("delete")) {
         return ChangeTask(
             "delete", rest, [](DataModule& data, int id) { return data.DeleteTask(id); },
@@ -132,8 +139,8 @@ int Task(const QStringList& arguments) {
             enable ? "Enabled" : "Disabled");
     }
     throw UsageError(
-        "usage: marvolt task list|add|delete|enable|disable ... (task add takes the options of "
-        "search-url, plus --inactive)");
+        "usage: marvolt task list|add|delete|enable|disable|export|import ... (task add takes the "
+        "options of search-url, plus --inactive)");
 }
 
 }  // namespace marvolt::cli

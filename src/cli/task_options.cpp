@@ -66,10 +66,6 @@ struct EditorBounds {
     std::int32_t max;
 };
 
-std::int32_t LastCode(std::span<const char* const> labels) {
-    return static_cast<std::int32_t>(labels.size()) - 1;
-}
-
 const EditorBounds kEditorBounds[] = {
     {u"kind", 0, LastCode(VehicleKindLabels())},
     {u"fuel", 0, LastCode(FuelLabels())},

@@ -1,10 +1,7 @@
 // Diagnostics of the scanner engine's text core: what a page body normalises to, what a
 // detail page extracts to, and which search address a task gives.
-#include <QFile>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +12,7 @@
 #include "core/car_info.h"
 #include "core/debug_log.h"
 #include "core/deployment_config.h"
+#include "core/json_text.h"
 #include "scanner/detail_extraction.h"
 #include "scanner/page_text.h"
 #include "scanner/search_address.h"
@@ -34,74 +32,12 @@ std::string ReadBody(const QString& command, const QStringList& arguments) {
     if (files.size() > 1) {
         throw UsageError(command.toStdString() + " takes at most one file");
     }
-    const QString path = files.value(0, QStringLiteral("-"));
-    const bool fromStdin = path == QLatin1String("-");
-    std::FILE* in = fromStdin ? stdin : std::fopen(QFile::encodeName(path).constData(), "rb");
-    if (in == nullptr) {
-        throw std::runtime_error("cannot open " + path.toStdString() + ": " + std::strerror(errno));
-    }
-    std::string body;
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-        body.append(buffer, got);
-    }
-    const bool failed = std::ferror(in) != 0;
-    const int error = errno;
-    if (!fromStdin) {
-        std::fclose(in);
-    }
-    if (failed) {
-        throw std::runtime_error("cannot read " + path.toStdString() + ": " + std::strerror(error));
-    }
-    return body;
+    return ReadInput(files.value(0, QStringLiteral("-")));
 }
 
 void WriteStdout(std::string_view bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     std::fflush(stdout);
-}
-
-// A JSON string literal. The texts are UTF-8 and pass through; quotes, backslashes and
-// control characters are escaped.
-void AppendJsonString(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (byte < 0x20 || byte == 0x7F) {
-                    out += "\\u00";
-                    out += kHex[byte >> 4];
-                    out += kHex[byte & 0x0F];
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
 }
 
 class JsonObject {

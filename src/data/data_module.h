@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -104,6 +105,9 @@ class DataModule : public QObject {
     // row. A removed result is still read: removal only takes it off the list.
     std::optional<ResultTexts> ReadResultTexts(int idResults) const;
     std::optional<QByteArray> ReadResultPicture(int idResults) const;
+    // The long texts of these results, in the same order, read many at a time; empty texts for
+    // an id without a row.
+    std::vector<ResultTexts> ReadResultTexts(std::span<const int> idResults) const;
     // The highest ID_RESULTS stored so far, 0 for none.
     int LastResultId() const;
     // The vehicles stored after the result `idResults` (by ID_RESULTS), removed ones left out,

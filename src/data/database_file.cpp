@@ -11,6 +11,7 @@
 #include "data/engine_attachment.h"
 #include "data/schema_upgrade.h"
 #include "data/statement.h"
+#include "data/transaction.h"
 #include "db/reference_data.h"
 
 namespace marvolt {
@@ -38,10 +39,7 @@ void FillDatabase(QSqlDatabase& database, const QString& path, int schemaVersion
     }
     UpgradeSchema(database, path, schemaVersion);
     // One transaction for the reference rows: a commit per row would sync the disk each time.
-    if (!database.transaction()) {
-        ThrowDatabaseError(database.lastError());
-    }
-    {
+    InTransaction(database, [&] {
         Statement make(database, QStringLiteral("INSERT INTO MAKE (ID, NAME, CARS, MOTORCYCLES, "
                                                 "TRUCKS) VALUES (:ID, :NAME, :C, :M, :T)"));
         for (const auto& row : ReferenceMakes()) {
@@ -61,10 +59,7 @@ void FillDatabase(QSqlDatabase& database, const QString& path, int schemaVersion
                 .Bind(QStringLiteral(":NAME"), FromUtf8(row.name))
                 .Run();
         }
-    }
-    if (!database.commit()) {
-        ThrowDatabaseError(database.lastError());
-    }
+    });
 }
 
 }  // namespace

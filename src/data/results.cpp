@@ -1,10 +1,12 @@
-// The results of DataModule: the list shown as cards, the long texts and the picture of one
-// card, the known listing ids of a task, removal, and the storing of a found vehicle.
-#include <limits>
+// The results of DataModule: the list shown as cards, one card's long texts and picture, the
+// long texts of many, the known listing ids of a task, removal, and the storing of a found vehicle.
+#include <QHash>
+#include <algorithm>
 
 #include "core/car_info.h"
 #include "data/data_module.h"
 #include "data/database_error.h"
+#include "data/results_reader.h"
 #include "data/statement.h"
 
 namespace marvolt {
@@ -15,84 +17,17 @@ QString FromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-constexpr qint64 kHour = 3600 * 1000;
-
-// Turns the database's local times, as milliseconds of the wall clock since 1970-01-01 00:00,
-// into moments. Finding the local offset asks the C library, which without TZ reads the time
-// zone file's state on every call: too slow for every row of a long list. Offsets change only
-// on the hour, so they are found once per wall-clock hour.
-class WallClock {
-  public:
-    QDateTime Moment(qint64 wallMilliseconds) {
-        const qint64 hour = wallMilliseconds / kHour - (wallMilliseconds % kHour < 0 ? 1 : 0);
-        if (hour != hour_) {
-            const QDateTime start = QDateTime::fromMSecsSinceEpoch(hour * kHour, Qt::UTC);
-            offsetSeconds_ = QDateTime(start.date(), start.time(), Qt::LocalTime).offsetFromUtc();
-            hour_ = hour;
-        }
-        return QDateTime::fromMSecsSinceEpoch(wallMilliseconds - offsetSeconds_ * 1000LL,
-                                              Qt::OffsetFromUTC, offsetSeconds_);
-    }
-
-  private:
-    qint64 hour_ = std::numeric_limits<qint64>::min();
-    int offsetSeconds_ = 0;
-};
-
-// Every value of a nullable column read as 0 or an empty text when null.
-ResultRow ReadResultRow(const Statement& query, WallClock& clock) {
-    ResultRow row;
-    row.idResults = query.Value(0).toInt();
-    row.idSchedule = query.Value(1).toInt();
-    row.carDescription = query.Value(2).toString();
-    row.engineCapacity = query.Value(3).toInt();
-    row.constructionYear = query.Value(4).toInt();
-    row.firstRegistration = query.Value(5).toString();
-    row.mileage = query.Value(6).toInt();
-    row.price = query.Value(7).toInt();
-    row.id = query.Value(8).toInt();
-    row.transmission = query.Value(9).toInt();
-    row.fuel = query.Value(10).toInt();
-    row.dateAdded = clock.Moment(query.Value(11).toLongLong());
-    row.power = query.Value(12).toInt();
-    row.climatisation = query.Value(13).toInt();
-    row.doors = query.Value(14).toInt();
-    return row;
-}
-
-// Text blobs arrive as their UTF-8 bytes.
-QString TextOfBlob(const QVariant& value) {
-    return QString::fromUtf8(value.toByteArray());
-}
-
 }  // namespace
 
 void DataModule::ShowResults(int idSchedule) {
-    // The blob columns stay out: reading them for every row is what made a long list slow
-    // and large; a card reads its own by ID_RESULTS. DATE_ADDED comes as wall-clock
-    // milliseconds (see WallClock).
-    QString statement = QStringLiteral(
-        "select r.id_results, r.id_schedule, r.car_description, r.engine_capacity, "
-        "r.CONSTRUCTION_YEAR, r.first_registration, r.mileage, r.price, r.id, r.transmission, "
-        "r.fuel, datediff(millisecond from timestamp '1970-01-01 00:00' to r.DATE_ADDED), "
-        "r.power, r.climatisation, r.doors from results r join schedule s on (s.ID_SCHEDULE = "
-        "r.ID_SCHEDULE) where coalesce(deleted,0)=0");
-    if (idSchedule > 0) {
-        statement += QStringLiteral("\n and s.id_schedule=:id_schedule");
-    }
-    Statement query(database_, statement);
-    if (idSchedule > 0) {
-        query.Bind(QStringLiteral(":id_schedule"), idSchedule);
-    }
     // Like a closed and reopened query, the list is empty while it is read again, so the old
     // and the new rows never take memory at the same time.
     results_.clear();
     results_.shrink_to_fit();
-    resultsStatement_ = statement;
-    query.Run();
-    WallClock clock;
-    while (query.Next()) {
-        results_.push_back(ReadResultRow(query, clock));
+    ResultsReader reader(database_, idSchedule);
+    resultsStatement_ = reader.StatementText();
+    while (reader.Next()) {
+        results_.push_back(reader.Row());
     }
 }
 
@@ -103,8 +38,38 @@ std::optional<ResultTexts> DataModule::ReadResultTexts(int idResults) const {
     if (!query.Next()) {
         return std::nullopt;
     }
-    return ResultTexts{TextOfBlob(query.Value(0)), TextOfBlob(query.Value(1)),
-                       TextOfBlob(query.Value(2))};
+    return ResultTexts{query.TextBlob(0), query.TextBlob(1), query.TextBlob(2)};
+}
+
+std::vector<ResultTexts> DataModule::ReadResultTexts(std::span<const int> idResults) const {
+    // A few hundred at a time: one statement per card would take minutes for a large list.
+    constexpr std::size_t kBatch = 250;
+    std::vector<ResultTexts> texts(idResults.size());
+    for (std::size_t start = 0; start < idResults.size(); start += kBatch) {
+        const std::span<const int> batch =
+            idResults.subspan(start, std::min(kBatch, idResults.size() - start));
+        QStringList parameters;
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            parameters.append(QStringLiteral(":id%1").arg(i));
+        }
+        Statement query(database_, QStringLiteral("select id_results, description, dealer, "
+                                                  "features from results where id_results in "
+                                                  "(%1)")
+                                       .arg(parameters.join(QLatin1Char(','))));
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            query.Bind(parameters[static_cast<qsizetype>(i)], batch[i]);
+        }
+        query.Run();
+        QHash<int, ResultTexts> found;
+        while (query.Next()) {
+            found.insert(query.Value(0).toInt(),
+                         ResultTexts{query.TextBlob(1), query.TextBlob(2), query.TextBlob(3)});
+        }
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            texts[start + i] = found.value(batch[i]);
+        }
+    }
+    return texts;
 }
 
 std::optional<QByteArray> DataModule::ReadResultPicture(int idResults) const {

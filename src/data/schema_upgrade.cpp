@@ -8,6 +8,7 @@
 #include "data/change_events.h"
 #include "data/database_error.h"
 #include "data/statement.h"
+#include "data/transaction.h"
 
 namespace marvolt {
 
@@ -59,21 +60,6 @@ QStringList OtherAttachments(const QSqlDatabase& database) {
 
 void Run(const QSqlDatabase& database, const QString& statement) {
     Statement(database, statement).Run();
-}
-
-void InTransaction(QSqlDatabase& database, const std::function<void()>& work) {
-    if (!database.transaction()) {
-        ThrowDatabaseError(database.lastError());
-    }
-    try {
-        work();
-    } catch (...) {
-        database.rollback();
-        throw;
-    }
-    if (!database.commit()) {
-        ThrowDatabaseError(database.lastError());
-    }
 }
 
 // Version 2: the version table, and a listing stored once per task. A store that already

@@ -21,6 +21,10 @@ class Statement {
     void Run();
     bool Next() { return query_.next(); }
     QVariant Value(int column) const { return query_.value(column); }
+    // A text blob's value: the driver hands it over as its UTF-8 bytes.
+    QString TextBlob(int column) const {
+        return QString::fromUtf8(query_.value(column).toByteArray());
+    }
     QSqlQuery& Query() { return query_; }
 
   private:

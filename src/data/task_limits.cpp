@@ -51,6 +51,10 @@ std::span<const char* const> DoorCountLabels() {
     return kDoorCounts;
 }
 
+int LastCode(std::span<const char* const> labels) {
+    return static_cast<int>(labels.size()) - 1;
+}
+
 std::vector<int> RegistrationYears() {
     std::vector<int> years;
     for (int year = QDate::currentDate().year(); year >= kOldestYearByYear; --year) {

@@ -35,6 +35,8 @@ std::span<const char* const> DamagedLabels();
 std::span<const char* const> SellerTypeLabels();
 std::span<const char* const> ClimatisationLabels();
 std::span<const char* const> DoorCountLabels();
+// The highest code of such a list.
+int LastCode(std::span<const char* const> labels);
 
 // The first-registration years, newest first: the current year down to 1991, then the
 // decade marks below it. The item's text is what a task stores.

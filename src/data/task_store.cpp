@@ -5,6 +5,7 @@
 #include "data/row_set.h"
 #include "data/statement.h"
 #include "data/task_mapping.h"
+#include "data/transaction.h"
 
 namespace marvolt {
 
@@ -86,6 +87,17 @@ int SaveTask(const QSqlDatabase& database, const TaskRecord& task) {
         return task.idSchedule;
     }
     return save.Next() ? save.Value(0).toInt() : 0;
+}
+
+std::vector<int> AddTasks(QSqlDatabase& database, const std::vector<TaskRecord>& tasks) {
+    std::vector<int> ids;
+    InTransaction(database, [&] {
+        for (TaskRecord task : tasks) {
+            task.idSchedule = 0;
+            ids.push_back(SaveTask(database, task));
+        }
+    });
+    return ids;
 }
 
 std::optional<StoredTask> ReadTask(const QSqlDatabase& database, int idSchedule) {

@@ -18,8 +18,6 @@ inline constexpr std::string_view kSearchPathTemplate =
 
 // Printable detail page of one listing, in English.
 inline constexpr std::string_view kDetailPathPrefix = "/fahrzeuge/printView.html?lang=en&id=";
-// The listing's page for a person, opened in the browser.
-inline constexpr std::string_view kListingPathPrefix = "/fahrzeuge/showDetails.html?id=";
 
 // Search page: each entry carries one of these markers and its listing id, in decimal, after
 // the id marker up to the next "\"".
@@ -35,10 +33,6 @@ inline constexpr int kReadTimeoutMs = 10000;
 
 inline std::string DetailPagePath(std::int32_t listingId) {
     return std::string(kDetailPathPrefix) + std::to_string(listingId);
-}
-
-inline std::string ListingPagePath(std::int32_t listingId) {
-    return std::string(kListingPathPrefix) + std::to_string(listingId);
 }
 
 }  // namespace marvolt::site

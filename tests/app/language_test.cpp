@@ -22,6 +22,9 @@ TEST_F(MainWindowTest, WindowAndBalloonsFollowTheStoredLanguageAndASwitch) {
     EXPECT_EQ(add->text(), QStringLiteral("Neuer Suchauftrag")) << "the stored language";
     EXPECT_EQ(window.SortChoice()->itemText(0), translation.Translate("Insert date"));
     EXPECT_NE(window.SortChoice()->itemText(0), QStringLiteral("Insert date"));
+    EXPECT_EQ(window.findChild<QAction*>(QStringLiteral("actExportCards"))->text(),
+              QStringLiteral("Karten exportieren…"))
+        << "a text beyond ASCII finds its translation";
 
     ASSERT_NE(FindOneCar(), 0);
     ASSERT_TRUE(window.BalloonHints().Current().has_value());

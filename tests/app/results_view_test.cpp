@@ -20,6 +20,8 @@
 #include "app/results_source.h"
 #include "app/task_list_view.h"
 #include "core/car_info.h"
+#include "core/listing_address.h"
+#include "data/code_labels.h"
 #include "data/settings_keys.h"
 #include "support/main_window_fixture.h"
 

@@ -2,11 +2,13 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <ctime>
 #include <optional>
 
 #include "core/car_info.h"
 #include "data/database_error.h"
+#include "data/results_reader.h"
 #include "data_fixture.h"
 
 namespace marvolt::test {
@@ -147,6 +149,69 @@ TEST_F(ResultsTest, ListRowsCarryTheShortColumnsOfTheStoredVehicle) {
     EXPECT_EQ(row.power, car.Power);
     EXPECT_EQ(row.climatisation, car.Climatisation);
     EXPECT_EQ(row.doors, car.Doors);
+}
+
+TEST_F(ResultsTest, ReaderOrdersBreakingTiesByIdResultsAndCarriesTheLongTexts) {
+    const int task = InsertTask({.idMake = MakeId("Audi")});
+    const struct {
+        int price;
+        int mileage;
+    } cars[] = {{500, 10}, {300, 20}, {500, 10}, {100, 5}};
+    for (int listing = 1; listing <= 4; ++listing) {
+        CarInfo car = SampleCar(task, listing);
+        car.Price = cars[listing - 1].price;
+        car.Mileage = cars[listing - 1].mileage;
+        car.Description = "Seller text " + std::to_string(listing);
+        Data().InsertResult(car);
+    }
+    // Listings 1 to 3 stored at one moment, 4 before them.
+    QSqlQuery update(Data().Database());
+    ASSERT_TRUE(update.exec(QStringLiteral(
+        "UPDATE RESULTS SET DATE_ADDED = TIMESTAMP '2024-03-01 10:00:00' WHERE ID < 4")));
+    ASSERT_TRUE(update.exec(QStringLiteral(
+        "UPDATE RESULTS SET DATE_ADDED = TIMESTAMP '2024-02-01 10:00:00' WHERE ID = 4")));
+    const auto read = [&](ResultsOrder order, bool withTexts) {
+        std::vector<int> listings;
+        ResultsReader reader(Data().Database(), task, order, withTexts);
+        while (reader.Next()) {
+            listings.push_back(reader.Row().id);
+            const QString expected =
+                withTexts ? QStringLiteral("Seller text %1").arg(reader.Row().id) : QString();
+            EXPECT_EQ(reader.Texts().description, expected) << reader.Row().id;
+        }
+        return listings;
+    };
+    EXPECT_EQ(read(ResultsOrder::NewestFirst, true), (std::vector<int>{3, 2, 1, 4}));
+    EXPECT_EQ(read(ResultsOrder::CheapestFirst, false), (std::vector<int>{4, 2, 1, 3}));
+    EXPECT_EQ(read(ResultsOrder::LowestMileageFirst, true), (std::vector<int>{4, 1, 3, 2}));
+}
+
+TEST_F(ResultsTest, LongTextsOfManyResultsComeInTheOrderAsked) {
+    const int task = InsertTask({.idMake = MakeId("Audi")});
+    std::vector<int> stored;
+    for (int listing = 1; listing <= 3; ++listing) {
+        CarInfo car = SampleCar(task, listing);
+        car.Description = "Seller text " + std::to_string(listing);
+        Data().InsertResult(car);
+    }
+    Data().ShowResults(task);
+    for (const ResultRow& row : Data().Results()) {
+        stored.push_back(row.idResults);
+    }
+    const int unknown = *std::max_element(stored.begin(), stored.end()) + 1;
+    // More ids than one statement takes, repeated and mixed with one that has no row.
+    std::vector<int> asked;
+    for (int i = 0; i < 700; ++i) {
+        asked.push_back(i % 4 == 3 ? unknown : stored[static_cast<std::size_t>(2 - i % 4)]);
+    }
+    const std::vector<ResultTexts> texts = Data().ReadResultTexts(asked);
+    ASSERT_EQ(texts.size(), asked.size());
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        const std::optional<ResultTexts> one = Data().ReadResultTexts(asked[i]);
+        EXPECT_EQ(texts[i].description, one ? one->description : QString()) << i;
+        EXPECT_EQ(texts[i].dealer, one ? one->dealer : QString()) << i;
+    }
+    EXPECT_FALSE(texts[0].description.isEmpty());
 }
 
 TEST_F(ResultsTest, DateAddedIsTheStoredLocalTimeOnBothSidesOfDaylightSavingChanges) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/database_error.h"
 #include "data/task_mapping.h"
 #include "data_fixture.h"
 
@@ -61,6 +62,29 @@ TEST_F(TaskStoreTest, ReadTaskWithoutARowGivesNothing) {
     EXPECT_FALSE(ReadTask(Data().Database(), 0).has_value());
     ASSERT_TRUE(Data().DeleteTask(id));
     EXPECT_FALSE(ReadTask(Data().Database(), id).has_value());
+}
+
+TEST_F(TaskStoreTest, AddTasksStoresAllOfThemOrNone) {
+    TaskRecord audi;
+    audi.idMake = MakeId("Audi");
+    TaskRecord iveco;
+    iveco.vehicleKind = 2;
+    iveco.idMake = MakeId("Iveco");
+    iveco.model = QStringLiteral("Daily");
+    // A country longer than its column: the database refuses the third insert.
+    TaskRecord refused = audi;
+    refused.country = QString(30, QLatin1Char('x'));
+    QSqlDatabase database = Data().Database();
+    EXPECT_THROW(AddTasks(database, {audi, iveco, refused}), DatabaseError);
+    EXPECT_EQ(QueryValue(QStringLiteral("SELECT COUNT(*) FROM SCHEDULE")).toInt(), 0);
+    EXPECT_EQ(DataModule(database_.Path()).Tasks().RowCount(), 0) << "another program sees none";
+
+    // The connection has no transaction left open: the next one stores both, in order.
+    const std::vector<int> ids = AddTasks(database, {audi, iveco});
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_LT(ids[0], ids[1]);
+    EXPECT_EQ(ReadTask(database, ids[1])->values.model, "Daily");
+    EXPECT_EQ(DataModule(database_.Path()).Tasks().RowCount(), 2);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include <chrono>
 #include <functional>
 
-#include "app/card_text.h"
+#include "core/listing_address.h"
 #include "data/data_module.h"
 #include "data/task_store.h"
 #include "support/notification_service.h"

@@ -16,11 +16,11 @@
 #include <QTest>
 #include <algorithm>
 
-#include "app/card_text.h"
 #include "app/channel_switches.h"
 #include "app/results_view.h"
 #include "app/task_list_view.h"
 #include "app/window_dispatch.h"
+#include "core/listing_address.h"
 #include "data/settings_keys.h"
 #include "support/main_window_fixture.h"
 #include "support/private_desktop.h"
