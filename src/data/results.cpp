@@ -102,9 +102,7 @@ std::vector<std::pair<int, CarInfo>> DataModule::ResultsStoredAfter(int idResult
                                       "ORDER BY ID_RESULTS"),
                    });
     query.Bind(QStringLiteral(":ID_RESULTS"), idResults).Run();
-    const auto text = [&query](int column) {
-        return TextOfBlob(query.Value(column)).toStdString();
-    };
+    const auto text = [&query](int column) { return query.TextBlob(column).toStdString(); };
     std::vector<std::pair<int, CarInfo>> stored;
     while (query.Next()) {
         CarInfo car;
