@@ -19,6 +19,7 @@ int TaskExport(const QStringList& arguments);
 int TaskImport(const QStringList& arguments);
 int Results(const QStringList& arguments);
 int Run(const QStringList& arguments);
+int Status(const QStringList& arguments);
 // Diagnostics of the scanner engine's text core.
 int Normalize(const QStringList& arguments);
 int Extract(const QStringList& arguments);

@@ -30,6 +30,8 @@ constexpr Command kCommands[] = {
      "--format csv|json, --sort date|price|mileage, --output FILE)",
      Results},
     {"run", "run [--database PATH]     scan for every active task until Ctrl+C", Run},
+    {"status", "status [--database PATH]  the database, which program scans, tasks, vehicles",
+     Status},
     {"normalize", "normalize [FILE|-]        a page body as the scanner searches it", Normalize},
     {"extract", "extract [FILE|-]          a detail page's found vehicle as JSON", Extract},
     {"search-url", "search-url [OPTIONS]      a search task's search address (--help: options)",
