@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,11 +33,6 @@ constexpr int kPauseFromMs = 500;
 constexpr int kPauseToMs = 1500;
 constexpr auto kDeadline = 60s;
 
-// A connection that waits for a worker held by an idle kept-alive connection, or whose
-// handshake the kernel dropped from a full listen queue, waits a second or more; answers on
-// loopback take milliseconds, so this leaves room for a busy shared machine.
-constexpr auto kLongestAnswer = 500ms;
-
 std::size_t Discard(char*, std::size_t size, std::size_t count, void* bytes) {
     *static_cast<std::size_t*>(bytes) += size * count;
     return size * count;
@@ -49,6 +45,29 @@ long StatusFigure(const std::string& name) {
     while (std::getline(status, line)) {
         if (line.rfind(name, 0) == 0) {
             return std::stol(line.substr(name.size()));
+        }
+    }
+    return -1;
+}
+
+// The kernel's count of handshakes it dropped because a listen queue was full, in this network
+// namespace: a stand-in that does not accept connections fast enough makes it grow.
+long ListenDrops() {
+    std::ifstream netstat("/proc/net/netstat");
+    std::string names;
+    std::string values;
+    while (std::getline(netstat, names) && std::getline(netstat, values)) {
+        if (names.rfind("TcpExt:", 0) != 0) {
+            continue;
+        }
+        std::istringstream nameWords(names);
+        std::istringstream valueWords(values);
+        std::string name;
+        std::string value;
+        while (nameWords >> name && valueWords >> value) {
+            if (name == "ListenDrops") {
+                return std::stol(value);
+            }
         }
     }
     return -1;
@@ -94,6 +113,7 @@ TEST(LoadTest, AThousandKeptAliveClientsAreAllAnsweredWithoutWaitingForAWorker) 
     CURLM* multi = curl_multi_init();
     // Keep every client's connection open between its requests.
     curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, static_cast<long>(kClients));
+    const long dropsBefore = ListenDrops();
     std::mt19937 random(7);
     std::uniform_int_distribution<int> spread(0, static_cast<int>(kSpread.count()));
     std::uniform_int_distribution<int> pause(kPauseFromMs, kPauseToMs);
@@ -208,12 +228,9 @@ TEST(LoadTest, AThousandKeptAliveClientsAreAllAnsweredWithoutWaitingForAWorker) 
     // A worker serves a request, not a connection: idle connections hold none.
     EXPECT_LT(stats.peakWorkers, static_cast<std::size_t>(kClients / 4));
     ASSERT_TRUE(newcomer);
-#ifndef __SANITIZE_ADDRESS__
-    // Under AddressSanitizer a thousand threads answer too slowly for the bound to tell a
-    // dropped handshake from the sanitizer's own cost; the counts above still hold.
-    EXPECT_LT(*newcomer, kLongestAnswer);
-    EXPECT_LT(longest, kLongestAnswer);
-#endif
+    // No client waited for the kernel to retry a dropped handshake. How long answers took
+    // (printed above) depends on the machine's load; the benchmarks measure it.
+    EXPECT_EQ(ListenDrops(), dropsBefore) << "handshakes dropped from a full listen queue";
 }
 
 }  // namespace
