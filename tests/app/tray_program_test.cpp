@@ -45,6 +45,19 @@ class ErrorLines {
     QString text_;
 };
 
+// The program's environment: the deployment file, a private runtime folder and no session bus
+// (no tray and no notification service, so the window shows at start), on `platform`.
+QProcessEnvironment ProgramEnvironment(const QString& ini, const QString& runtimeFolder,
+                                       const QString& platform) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    environment.insert(QStringLiteral("MARVOLT_CONFIG"), ini);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=/nonexistent"));
+    return environment;
+}
+
 TEST(TrayProgram, ScansStoresGivesWayToItselfAndEndsWithinASecondOfSigterm) {
     TempDatabase database;
     TestSite site;
@@ -59,14 +72,8 @@ TEST(TrayProgram, ScansStoresGivesWayToItselfAndEndsWithinASecondOfSigterm) {
     const QString display = StartXvfb(xvfb);
     ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = ProgramEnvironment(ini, folder.path(), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DISPLAY"), display);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("MARVOLT_CONFIG"), ini);
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
-    // No session bus: no tray and no notification service, so the window shows at start.
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                       QStringLiteral("unix:path=/nonexistent"));
 
     QProcess program;
     program.setProcessEnvironment(environment);
@@ -118,14 +125,9 @@ TEST(TrayProgram, EndsWithinASecondOfSigtermWhileShowingAStartUpError) {
     const QString ini = folder.filePath(QStringLiteral("marvolt.ini"));
     WriteDeployment(ini, notADatabase, "http://127.0.0.1:9");
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("MARVOLT_CONFIG"), ini);
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                       QStringLiteral("unix:path=/nonexistent"));
     QProcess program;
-    program.setProcessEnvironment(environment);
+    program.setProcessEnvironment(
+        ProgramEnvironment(ini, folder.path(), QStringLiteral("offscreen")));
     program.start(QStringLiteral(MARVOLT_SCANNER_BINARY), {});
     ASSERT_TRUE(program.waitForStarted());
     ErrorLines err(program);
