@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/app_text.h"
 #include "app/channel_switches.h"
@@ -123,9 +124,7 @@ void MainWindow::BuildScanning() {
     options.onStored = [this](const CarInfo& car) {
         // Announced by this program's own dispatch: the change event must not do it again.
         storedHere_.insert({car.IdSchedule, car.Id});
-        // Following the task list ("Selected"), the view shows only the current row's task;
-        // every other entry reloads whichever task the vehicle has.
-        if (cbiTasks_->currentIndex() != kSelected || data_.CurrentTaskId() == car.IdSchedule) {
+        if (Shows(car.IdSchedule)) {
             ReloadResults(true);
         }
     };
@@ -144,19 +143,38 @@ void MainWindow::BuildScanning() {
 
 void MainWindow::TakeInResults() {
     std::vector<CarInfo> fromElsewhere;
+    bool storedHere = false;
     for (auto& [idResults, car] : data_.ResultsStoredAfter(lastSeenResult_)) {
         lastSeenResult_ = std::max(lastSeenResult_, idResults);
         if (storedHere_.erase({car.IdSchedule, car.Id}) == 0) {
             fromElsewhere.push_back(std::move(car));
+        } else {
+            storedHere = true;
         }
+    }
+    if (fromElsewhere.empty()) {
+        // This program's own vehicles were shown as they were stored; anything else that
+        // changed (a card removed here or elsewhere) shows now.
+        if (!storedHere) {
+            ReloadResults();
+        }
+        return;
     }
     if (fromElsewhere.size() == 1) {
         dispatch_->NotifyOnDesktop(fromElsewhere.front());
-    } else if (fromElsewhere.size() > 1) {
+    } else {
         dispatch_->NotifyManyOnDesktop(static_cast<int>(fromElsewhere.size()));
     }
-    // Stored, or removed, here or elsewhere: the cards show the store as it is.
-    ReloadResults(!fromElsewhere.empty());
+    if (std::any_of(fromElsewhere.begin(), fromElsewhere.end(),
+                    [this](const CarInfo& car) { return Shows(car.IdSchedule); })) {
+        ReloadResults(true);
+    }
+}
+
+bool MainWindow::Shows(int idSchedule) const {
+    // Following the task list ("Selected"), the view shows only the current row's task; every
+    // other entry reloads whichever task the vehicle has.
+    return cbiTasks_->currentIndex() != kSelected || data_.CurrentTaskId() == idSchedule;
 }
 
 void MainWindow::ShowScanningState() {

@@ -116,6 +116,8 @@ class MainWindow : public QMainWindow {
     // Takes in what the store holds now: cards, and a balloon for vehicles another program
     // stored.
     void TakeInResults();
+    // Whether a vehicle of this task is one the cards reload for, by the task filter.
+    bool Shows(int idSchedule) const;
     void ShowScanningState();
     QString CloseQuestion() const;
     void ShowStartBalloon();
