@@ -202,6 +202,8 @@ void MainWindow::ShowScanningState() {
             break;
     }
     scanStateLabel_->setText(state);
+    // Who scans is read whole: the switches beside it give up their room first.
+    scanStateLabel_->setMinimumWidth(scanStateLabel_->sizeHint().width());
     tray_->setToolTip(tr("Marvolt Scanner") + QLatin1Char('\n') + state);
 }
 

@@ -66,6 +66,12 @@ TEST_F(MainWindowTest, FirstStartWithEmptySettings) {
     EXPECT_EQ(window.TrayIcon()->toolTip(),
               QStringLiteral("Marvolt Scanner\nNot scanning: no active task"));
     EXPECT_EQ(window.ScanningState()->text(), QStringLiteral("Not scanning: no active task"));
+    window.show();
+    ASSERT_TRUE(PumpUntil([&] { return window.ScanningState()->isVisible(); }));
+    EXPECT_GE(
+        window.ScanningState()->contentsRect().width(),
+        window.ScanningState()->fontMetrics().horizontalAdvance(window.ScanningState()->text()))
+        << "who scans is not cut off";
     QStringList menu;
     for (const QAction* entry : window.TrayIcon()->contextMenu()->actions()) {
         menu << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
